@@ -62,6 +62,7 @@ class BatchHost : public RunHost {
 
   Answer showMessage(const Message& message) override {
     err_ << message.text << '\n';
+    if (!message.detail.empty()) err_ << message.detail << '\n';
     switch (message.buttons) {
       case Buttons::YesNo:
         return options_.force ? Answer::Yes : Answer::No;

@@ -2,11 +2,20 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace tarvelin {
 
-void showError(RunHost& host, const std::string& text) {
-  host.showMessage({text, kProgramCaption, Icon::Stop, Buttons::Ok, Owner::MainWindow});
+void showError(RunHost& host, const std::string& text, const std::string& detail) {
+  host.showMessage({text, kProgramCaption, Icon::Stop, Buttons::Ok, Owner::MainWindow, detail});
+}
+
+std::string fileDetail(const std::string& path, int error) {
+  return path + ": " + std::strerror(error);
+}
+
+std::string lineDetail(const std::string& path, long line) {
+  return format("%s, line %ld", path.c_str(), line);
 }
 
 std::string format(const char* fmt, ...) {

@@ -22,6 +22,9 @@ struct Message {
   Icon icon = Icon::None;
   Buttons buttons = Buttons::Ok;
   Owner owner = Owner::MainWindow;
+  // Where and why, beside the program's own text: a path and the system's
+  // reason, or a file and line number. Empty when there is nothing to add.
+  std::string detail = {};
 };
 
 class RunHost {
@@ -48,7 +51,14 @@ inline constexpr const char* kProgramCaption = "Tarvelin";
 
 // The program's usual error box: caption "Tarvelin", stop icon, OK button,
 // owned by the main window.
-void showError(RunHost& host, const std::string& text);
+void showError(RunHost& host, const std::string& text, const std::string& detail = {});
+
+// The detail of a file that could not be opened, created or read: the path
+// and the system's reason for `error` (an errno value).
+std::string fileDetail(const std::string& path, int error);
+
+// The detail of a reader's failure: the file and the line number.
+std::string lineDetail(const std::string& path, long line);
 
 // printf-style formatting into a std::string, for composing message texts.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -15,6 +15,8 @@ struct MessageBox {
   std::string caption;
   BoxIcon icon = BoxIcon::None;
   BoxButtons buttons = BoxButtons::Ok;
+  // Shown apart from the text, as the box's detail: where and why.
+  std::string detail = {};
   friend bool operator==(const MessageBox&, const MessageBox&) = default;
 };
 

@@ -45,7 +45,7 @@ Answer answerOf(platform::BoxAnswer answer) {
 
 Answer showMessageFrom(platform::Window& window, const Message& message) {
   const platform::MessageBox box{message.text, message.caption, boxIcon(message.icon),
-                                 boxButtons(message.buttons)};
+                                 boxButtons(message.buttons), message.detail};
   platform::Window* owner = message.owner == Owner::MainWindow ? &window : nullptr;
   return answerOf(window.backend().messageBox(owner, box));
 }

@@ -72,6 +72,7 @@ class QtBackend : public Backend {
     QMessageBox dialog(qtIcon(box.icon), QString::fromStdString(box.caption),
                        QString::fromStdString(box.text), qtButtons(box.buttons), parent);
     if (parent == nullptr) dialog.setWindowModality(Qt::ApplicationModal);
+    if (!box.detail.empty()) dialog.setDetailedText(QString::fromStdString(box.detail));
     switch (dialog.exec()) {
       case QMessageBox::Ok:
         return BoxAnswer::Ok;
