@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 #include "file_names.h"
@@ -37,12 +38,14 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when the report is complete, 1 when the run failed, 2 for a usage error.\n";
 
+constexpr const char* kOverwritten = "Output file %s already exists: overwritten (--force)";
+
 struct Options {
   std::string alignment;
   std::string codons;
-  std::optional<std::string> start;
-  std::optional<std::string> stop;
-  std::string window = "20";
+  std::optional<long> start;
+  std::optional<long> stop;
+  long window = 20;
   bool keep_gaps = false;
   std::optional<std::string> output;
   std::optional<std::string> user_weights;
@@ -73,10 +76,17 @@ class BatchHost : public RunHost {
     return Answer::Ok;
   }
 
+  bool confirmOverwrite(const std::string& path) override {
+    if (!options_.force) return RunHost::confirmOverwrite(path);
+    err_ << format(kOverwritten, path.c_str()) << '\n';
+    return true;
+  }
+
   bool askStartStop(long columns, long& start, long& stop, long& window) override {
-    return acceptStartStop(*this, columns, options_.start.value_or("1"),
-                           options_.stop.value_or(std::to_string(columns)), options_.window, start,
-                           stop, window);
+    start = options_.start.value_or(1);
+    stop = options_.stop.value_or(columns);
+    window = options_.window;
+    return acceptStartStopValues(*this, columns, start, stop, window);
   }
 
  private:
@@ -94,6 +104,22 @@ bool hasExtension(const std::string& path, std::initializer_list<const char*> ex
     if (extension == wanted) return true;
   }
   return false;
+}
+
+// A whole decimal number: an optional "+", then digits that a long holds.
+// Anything else (a fraction, an exponent, trailing text) is no number, so a
+// typing slip never runs with a value the user did not mean.
+std::optional<long> wholeNumber(const std::string& text) {
+  std::size_t i = text.starts_with('+') ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const long digit = text[i] - '0';
+    if (value > (std::numeric_limits<long>::max() - digit) / 10) return std::nullopt;
+    value = 10 * value + digit;
+  }
+  return value;
 }
 
 // Returns the error text of a usage error, or nothing.
@@ -129,9 +155,13 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
       if (!v) return flag + " needs a value";
       if (flag == "--alignment") options.alignment = *v;
       if (flag == "--codons") options.codons = *v;
-      if (flag == "--start") options.start = *v;
-      if (flag == "--stop") options.stop = *v;
-      if (flag == "--window") options.window = *v;
+      if (flag == "--start" || flag == "--stop" || flag == "--window") {
+        const std::optional<long> number = wholeNumber(*v);
+        if (!number) return flag + " needs a whole number, not '" + *v + "'";
+        if (flag == "--start") options.start = number;
+        if (flag == "--stop") options.stop = number;
+        if (flag == "--window") options.window = *number;
+      }
       if (flag == "--output") options.output = *v;
       if (flag == "--user-weights") options.user_weights = *v;
       if (flag == "--dendrogram") options.dendrogram = *v;
@@ -191,8 +221,12 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   }
   st.outfile = options.output.value_or(ChangeExt(options.alignment, "out"));
 
+  std::vector<std::string> more_outputs;
+  if (options.graph) more_outputs.push_back(*options.graph);
+  if (options.print_pdf) more_outputs.push_back(*options.print_pdf);
+
   BatchHost host(options, err);
-  const RunOutcome outcome = RunCalculation(st, host, options.keep_gaps ? 0 : 1);
+  const RunOutcome outcome = RunCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
   out << st.outfile << '\n';
   if (options.graph && !files->writeGraph(st, *options.graph, err)) return kExitFailed;

@@ -1,5 +1,6 @@
 // tarvelin-batch: one calculation from the command line.
 #include <iostream>
+#include <new>
 
 #include "batch_run.h"
 #include "page_files.h"
@@ -7,6 +8,12 @@
 int main(int argc, char** argv) {
   tarvelin::RunState state;
   tarvelin::PageFiles files;
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return tarvelin::runBatch(args, state, std::cout, std::cerr, &files);
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return tarvelin::runBatch(args, state, std::cout, std::cerr, &files);
+  } catch (const std::bad_alloc&) {
+    // The run and the page files catch their own; this is what is left.
+    std::cerr << "tarvelin-batch: out of memory\n";
+    return tarvelin::kExitFailed;
+  }
 }

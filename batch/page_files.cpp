@@ -1,11 +1,33 @@
 #include "page_files.h"
 
+#include <new>
+
 #include "print_pages.h"
+#include "run_host.h"
 
 namespace tarvelin {
 
+namespace {
+
+constexpr const char* kOutOfMemory = "Out of memory while writing %s";
+
+}  // namespace
+
 bool PageFiles::write(const std::string& path, std::ostream& err,
                       const std::function<bool(platform::PrintJob&)>& pages) {
+  // Large pages and pictures are allocated inside the toolkit; running out
+  // there must end the run cleanly, and the job's temporary file goes with
+  // the job.
+  try {
+    return writeJob(path, err, pages);
+  } catch (const std::bad_alloc&) {
+    err << "tarvelin-batch: " << format(kOutOfMemory, path.c_str()) << '\n';
+    return false;
+  }
+}
+
+bool PageFiles::writeJob(const std::string& path, std::ostream& err,
+                         const std::function<bool(platform::PrintJob&)>& pages) {
   if (session_ == nullptr) session_ = std::make_unique<platform::FileOutputSession>();
   std::string problem;
   std::unique_ptr<platform::PrintJob> job = session_->createJob(path, problem);

@@ -16,10 +16,14 @@ class PageFiles : public ResultFiles {
   bool writeGraph(const RunState& st, const std::string& path, std::ostream& err) override;
   bool writeReportPdf(RunState& st, const std::string& path, std::ostream& err) override;
 
- private:
-  // Prints `pages` as one job into `path`.
+  // Prints `pages` as one job into `path`. Running out of memory anywhere in
+  // it fails the job with a message and leaves no file behind.
   bool write(const std::string& path, std::ostream& err,
              const std::function<bool(platform::PrintJob&)>& pages);
+
+ private:
+  bool writeJob(const std::string& path, std::ostream& err,
+                const std::function<bool(platform::PrintJob&)>& pages);
 
   std::unique_ptr<platform::FileOutputSession> session_;
 };

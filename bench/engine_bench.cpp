@@ -19,6 +19,7 @@
 #include "../tests/support/alignment_generator.h"
 #include "alignment_reader.h"
 #include "codon_table.h"
+#include "input_files.h"
 #include "oligo_scoring.h"
 #include "probability_model.h"
 #include "report.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "run_host.h"
 #include "run_state.h"
@@ -13,21 +14,21 @@ namespace tarvelin {
 
 enum class RunOutcome {
   Declined,      // the user would not overwrite the report; nothing was read or written
-  Abandoned,     // a step failed or was cancelled; the report holds what was written
-  ReportFailed,  // the report step failed; the arrays and state stay as they are
+  Abandoned,     // a step failed or was cancelled; an earlier report is left as it was
+  ReportFailed,  // the report step failed; the arrays and state stay as they are, and
+                 // an earlier report is left as it was
   Done,          // the report is complete
 };
 
 // Runs the calculation on the selections in `st`; omit_gaps is the state of
-// the "Omit Gaps" box. All streams are closed on every outcome but Done,
-// where the report stream stays open.
-RunOutcome RunCalculation(RunState& st, RunHost& host, int omit_gaps);
+// the "Omit Gaps" box. `more_outputs` are the files the caller writes after a
+// successful run, checked with the report before anything is written. All
+// streams are closed on every outcome but Done, where the report stream
+// stays open on the finished report.
+RunOutcome RunCalculation(RunState& st, RunHost& host, int omit_gaps,
+                          const std::vector<std::string>& more_outputs = {});
 
 // Shows "Out of memory for " followed by the noun of the failed allocation.
 void MemoryFail(RunHost& host, const std::string& noun);
-
-// Opens an input file for reading; a directory counts as a file that cannot
-// be opened.
-std::FILE* openInput(const std::string& path);
 
 }  // namespace tarvelin

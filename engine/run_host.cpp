@@ -6,6 +6,19 @@
 
 namespace tarvelin {
 
+namespace {
+
+constexpr const char* kOverwrite = "Output file already exists\nOverwrite?";
+
+}  // namespace
+
+bool RunHost::confirmOverwrite(const std::string& path) {
+  // The question stands as it always has; the path is its detail.
+  const Answer answer = showMessage(
+      {kOverwrite, kProgramCaption, Icon::Question, Buttons::YesNo, Owner::MainWindow, path});
+  return answer == Answer::Yes;
+}
+
 void showError(RunHost& host, const std::string& text, const std::string& detail) {
   host.showMessage({text, kProgramCaption, Icon::Stop, Buttons::Ok, Owner::MainWindow, detail});
 }

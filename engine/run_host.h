@@ -39,6 +39,10 @@ class RunHost {
   // values accepted by the start/stop rules, false when the user cancelled.
   virtual bool askStartStop(long columns, long& start, long& stop, long& window) = 0;
 
+  // Asks whether the existing report `path` may be overwritten: by default
+  // the question "Output file already exists\nOverwrite?" with Yes/No.
+  virtual bool confirmOverwrite(const std::string& path);
+
   // The progress window of the probability model: shown at its start,
   // repainted at once every 20 columns, closed at its end.
   virtual void progressShow() {}

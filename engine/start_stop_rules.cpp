@@ -8,7 +8,17 @@ namespace tarvelin {
 namespace {
 
 constexpr const char* kUnacceptible = "Unacceptible values";
+constexpr const char* kStretchRule =
+    "(the stretch must satisfy 1 \u2264 start < stop \u2264 %ld columns and stop \u2212 start > "
+    "window)";
 constexpr std::size_t kFieldLength = 19;
+
+bool stretchFits(long columns, long start, long stop) {
+  return 1 <= start && start < stop && stop <= columns;
+}
+
+// Columns against bases, compared as plain numbers, as users know the rule.
+bool windowFits(long start, long stop, long window) { return window > 0 && stop - start > window; }
 
 bool checkFields(long columns, const std::string& start_text, const std::string& stop_text,
                  const std::string& window_text, long& start, long& stop, long& window) {
@@ -18,12 +28,11 @@ bool checkFields(long columns, const std::string& start_text, const std::string&
   const std::optional<long> last = readLeadingInteger(stop_text);
   if (!last) return false;
   stop = *last;
-  if (!(1 <= start && start < stop && stop <= columns)) return false;
+  if (!stretchFits(columns, start, stop)) return false;
   const std::optional<long> length = readLeadingInteger(window_text);
   if (!length) return false;
   window = *length;
-  // Columns against bases, compared as plain numbers, as users know the rule.
-  return window > 0 && stop - start > window;
+  return windowFits(start, stop, window);
 }
 
 }  // namespace
@@ -47,6 +56,12 @@ bool acceptStartStop(RunHost& host, long columns, const std::string& start_text,
                      long& stop, long& window) {
   if (checkFields(columns, start_text, stop_text, window_text, start, stop, window)) return true;
   showError(host, kUnacceptible);
+  return false;
+}
+
+bool acceptStartStopValues(RunHost& host, long columns, long start, long stop, long window) {
+  if (stretchFits(columns, start, stop) && windowFits(start, stop, window)) return true;
+  showError(host, kUnacceptible, format(kStretchRule, columns));
   return false;
 }
 

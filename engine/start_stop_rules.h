@@ -23,4 +23,9 @@ bool acceptStartStop(RunHost& host, long columns, const std::string& start_text,
                      const std::string& stop_text, const std::string& window_text, long& start,
                      long& stop, long& window);
 
+// The same rules for values the caller has read itself (the batch front
+// end's flags). On failure it shows "Unacceptible values" with the rule, for
+// `columns` columns, as the message's detail.
+bool acceptStartStopValues(RunHost& host, long columns, long start, long stop, long window);
+
 }  // namespace tarvelin

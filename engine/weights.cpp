@@ -1,5 +1,6 @@
 #include "weights.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "dendrogram_reader.h"
 #include "gerstein_weights.h"
+#include "input_files.h"
 #include "run_driver.h"
 #include "user_weights.h"
 
@@ -37,7 +39,7 @@ bool isSpace(char c) {
 bool readUserFile(RunState& st, RunHost& host) {
   st.fin = openInput(st.userfile);
   if (st.fin == nullptr) {
-    showError(host, kNoUserFile);
+    showError(host, kNoUserFile, fileDetail(st.userfile, errno));
     return false;
   }
   std::fprintf(st.fout, "Weightings from file %s\n", st.userfile.c_str());
@@ -102,7 +104,7 @@ bool isTree(RunState& st, RunHost& host, long n_nodes) {
 bool readFigureFile(RunState& st, RunHost& host) {
   st.fin = openInput(st.figfile);
   if (st.fin == nullptr) {
-    showError(host, kNoFigureFile);
+    showError(host, kNoFigureFile, fileDetail(st.figfile, errno));
     return false;
   }
   std::fputs("Weights by Gerstein algorithm (J Mol Biol (1994) 236 1067-1078)\n", st.fout);

@@ -4,7 +4,8 @@
 #include <limits>
 
 #include "control_ids.h"
-#include "run_driver.h"
+#include "input_files.h"
+#include "run_host.h"
 
 namespace tarvelin {
 namespace {
@@ -23,8 +24,7 @@ void RenameDialog::SetupWindow() { SetControlText(kRenameEdit, b); }
 bool RenameDialog::CanClose() {
   // Paths of any length: the whole text counts.
   b = GetControlText(kRenameEdit, std::numeric_limits<std::size_t>::max());
-  if (std::FILE* existing = openInput(b)) {
-    std::fclose(existing);
+  if (inputExists(b)) {
     // The run asks again before it overwrites the file.
     return MessageBox(kExists, kProgramCaption, platform::BoxIcon::Stop,
                       platform::BoxButtons::OkCancel) == platform::BoxAnswer::Ok;

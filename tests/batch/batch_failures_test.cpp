@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 
 #include "../support/batch_fixture.h"
 #include "../support/codon_fixture.h"
+#include "../support/recording_host.h"
+#include "run_driver.h"
 
 namespace tarvelin {
 namespace {
@@ -20,24 +28,60 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
-const std::string kHeader =
-    "Tarvelin - DATE\n\nAlignment file: small.msf\nCodon preference file: graded.cod\n"
-    "No weighting used\n";
-const std::string kHeaderWithStretch = kHeader + "Sequences from small.msf from 1 to 32\n";
+// What lies in the scratch directory: every file's bytes, and the kind of
+// anything that is not a regular file (reading a FIFO would wait).
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    const std::string name = entry.path().lexically_normal().string();
+    if (entry.is_regular_file()) {
+      files[name] = readFile(name);
+    } else {
+      files[name] = entry.is_directory() ? "<directory>" : "<special>";
+    }
+  }
+  return files;
+}
+
+// Stands in for the page files: writes a line into each file it is asked for.
+class FakePages : public ResultFiles {
+ public:
+  bool writeGraph(const RunState&, const std::string& path, std::ostream&) override {
+    return write(path);
+  }
+  bool writeReportPdf(RunState&, const std::string& path, std::ostream&) override {
+    return write(path);
+  }
+
+ private:
+  static bool write(const std::string& path) {
+    std::ofstream(path) << "pages\n";
+    return true;
+  }
+};
 
 class BatchFailures : public BatchTest {
  protected:
-  // Runs, expects exit status 1 with exactly `message` on standard error and
-  // the report holding `report` (date masked).
-  void expectFailure(const std::vector<std::string>& args, const std::string& message,
-                     const std::string& report) {
-    const BatchResult r = run(args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, message + "\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(maskDate(readFile("small.out")), report);
+  BatchFailures() { dir_.write("small.out", kOldReport); }
+
+  BatchResult runWithPages(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    FakePages pages;
+    BatchResult result;
+    result.status = runBatch(args, state, out, err, &pages);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
   }
+
+  static constexpr const char* kOldReport = "an earlier report\n";
 };
+
+const std::string kForced = "Output file small.out already exists: overwritten (--force)\n";
+const std::string kStretchRule =
+    "(the stretch must satisfy 1 \u2264 start < stop \u2264 32 columns and stop \u2212 start > "
+    "window)\n";
 
 TEST_F(BatchFailures, UsageErrorsExitWithTwoAndHelpWithZero) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{},
@@ -51,7 +95,7 @@ TEST_F(BatchFailures, UsageErrorsExitWithTwoAndHelpWithZero) {
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_TRUE(r.err.starts_with("tarvelin-batch: ")) << r.err;
     EXPECT_NE(r.err.find("Usage: tarvelin-batch"), std::string::npos);
-    EXPECT_FALSE(testing::fileExists("small.out"));
+    EXPECT_EQ(readFile("small.out"), kOldReport);
   }
   const BatchResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -59,62 +103,204 @@ TEST_F(BatchFailures, UsageErrorsExitWithTwoAndHelpWithZero) {
   EXPECT_EQ(help.err, "");
 }
 
+// Every failure leaves the directory exactly as it was: the earlier report
+// byte for byte, the inputs untouched, no partial report and no temporary
+// file.
+TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"empty codon table, --force",
+       [&] { dir_.write("empty.cod", ""); },
+       {"--codons", "empty.cod", "--force"},
+       kForced + "Codon preference file empty.cod has no line beginning \"AmAcid\"\n"
+                 "(the header line before the codon lines)\n"},
+      {"misspelt alignment",
+       [] {},
+       {"--alignment", "smal.msf", "--output", "X.out"},
+       "Unable to open alignment file\nsmal.msf: No such file or directory\n"},
+      {"alignment is a directory",
+       [] { std::filesystem::create_directory("folder.msf"); },
+       {"--alignment", "folder.msf", "--output", "X.out"},
+       "Unable to open alignment file\nfolder.msf: Is a directory\n"},
+      {"codon table missing",
+       [] {},
+       {"--codons", "none.cod", "--force"},
+       kForced + "Unable to open codon preference file\nnone.cod: No such file or directory\n"},
+      {"63 codons",
+       [&] {
+         std::vector<std::string> lines = testing::codonLines();
+         lines.erase(lines.begin() + 10);
+         dir_.write("63.cod", testing::kCodonHeader + testing::joinLines(lines));
+       },
+       {"--codons", "63.cod", "--force"},
+       kForced + "Some codons not read/given\nin codon preference file\n"},
+      {"unacceptible stretch",
+       [] {},
+       {"--start", "0", "--force"},
+       kForced + "Unacceptible values\n" + kStretchRule},
+      {"window too long for the stretch",
+       [] {},
+       {"--start", "1", "--stop", "20", "--window", "20", "--force"},
+       kForced + "Unacceptible values\n" + kStretchRule},
+      {"reader failure",
+       [&] { dir_.write("bad.msf", "//\n\n\none ACDa\n\n"); },
+       {"--alignment", "bad.msf", "--output", "small.out", "--force"},
+       kForced + "Unrecognized code a in line\none ACDa\n\n"},
+      {"the graph would overwrite the alignment",
+       [] { std::filesystem::copy_file("small.msf", "aln.pdf"); },
+       {"--alignment", "aln.pdf", "--graph", "aln.pdf"},
+       "The output file is one of the input files\naln.pdf\n"},
+      {"the report would overwrite an input",
+       [] {},
+       {"--output", "./graded.cod"},
+       "The output file is one of the input files\n./graded.cod\n"},
+      {"the printed report would overwrite the codon table",
+       [] {},
+       {"--print-pdf", "sub/../graded.cod.pdf", "--codons", "graded.cod.pdf"},
+       "The output file is one of the input files\nsub/../graded.cod.pdf\n"},
+      {"report and printed report on one file",
+       [] {},
+       {"--output", "same.pdf", "--print-pdf", "same.pdf"},
+       "Two outputs of the run name the same file: same.pdf\n"},
+      {"graph and printed report on one file, spelt apart",
+       [] {},
+       {"--graph", "sub/../g.pdf", "--print-pdf", "./g.pdf"},
+       "Two outputs of the run name the same file: ./g.pdf\n"},
+      {"report is a FIFO",
+       [] { ASSERT_EQ(mkfifo("fifo.out", 0600), 0); },
+       {"--output", "fifo.out", "--force"},
+       "The output file fifo.out is not a regular file\n"},
+      {"graph is a device",
+       [] { std::filesystem::create_symlink("/dev/null", "null.png"); },
+       {"--graph", "null.png", "--force"},
+       "The output file null.png is not a regular file\n"},
+      {"printed report is a FIFO",
+       [] { ASSERT_EQ(mkfifo("pages.pdf", 0600), 0); },
+       {"--print-pdf", "pages.pdf", "--force"},
+       "The output file pages.pdf is not a regular file\n"},
+      {"report is a directory",
+       [] { std::filesystem::create_directory("folder.out"); },
+       {"--output", "folder.out"},
+       "Unable to create output file\nfolder.out: Is a directory\n"},
+      {"report folder missing",
+       [] {},
+       {"--output", "no/such/dir/report.out"},
+       "Unable to create output file\nno/such/dir/report.out: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    const std::map<std::string, std::string> before = snapshot();
+    const BatchResult r = runWithPages(with(kSmallRun, c.args));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(snapshot(), before);
+  }
+  EXPECT_EQ(readFile("small.out"), kOldReport);
+}
+
+// A limit on the size of files stands in for a full disk: the new report
+// cannot be written whole, so the old one stays.
+TEST_F(BatchFailures, AReportThatCannotBeWrittenWhollyLeavesTheOldOne) {
+  const std::map<std::string, std::string> before = snapshot();
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const BatchResult r = run(with(kSmallRun, {"--force"}));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kForced + "Unable to write output file\nsmall.out: File too large\n");
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(BatchFailures, DecliningTheOverwriteLeavesTheOldReportUntouched) {
-  dir_.write("small.out", "an earlier report\n");
   const BatchResult r = run(kSmallRun);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Output file already exists\nOverwrite?\n");
-  EXPECT_EQ(readFile("small.out"), "an earlier report\n");
+  EXPECT_EQ(r.err, "Output file already exists\nOverwrite?\nsmall.out\n");
+  EXPECT_EQ(readFile("small.out"), kOldReport);
 
   const BatchResult forced = run(with(kSmallRun, {"--force"}));
   EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.err, kForced);
   EXPECT_EQ(forced.out, "small.out\n");
-  EXPECT_NE(readFile("small.out"), "an earlier report\n");
+  EXPECT_TRUE(readFile("small.out").starts_with("Tarvelin - "));
 }
 
-TEST_F(BatchFailures, MissingOrUnreadableInputsAbandonTheRun) {
-  expectFailure({"--alignment", "small.msf", "--codons", "graded.cod", "--alignment", "none.msf",
-                 "--output", "small.out"},
-                "Unable to open alignment file",
-                "Tarvelin - DATE\n\nAlignment file: none.msf\nCodon preference file: graded.cod\n"
-                "No weighting used\n");
-  std::filesystem::create_directory("folder.msf");
-  expectFailure(with(kSmallRun, {"--alignment", "folder.msf", "--output", "small.out", "--force"}),
-                "Output file already exists\nOverwrite?\nUnable to open alignment file",
-                "Tarvelin - DATE\n\nAlignment file: folder.msf\nCodon preference file: "
-                "graded.cod\nNo weighting used\n");
-}
-
-TEST_F(BatchFailures, ACodonTableThatIsMissingOrIncompleteStopsAfterTheStretchLine) {
-  expectFailure({"--alignment", "small.msf", "--codons", "none.cod"},
-                "Unable to open codon preference file",
-                "Tarvelin - DATE\n\nAlignment file: small.msf\nCodon preference file: none.cod\n"
-                "No weighting used\nSequences from small.msf from 1 to 32\n");
-  std::vector<std::string> lines = testing::codonLines();
-  lines.erase(lines.begin() + 10);
-  dir_.write("63.cod", testing::kCodonHeader + testing::joinLines(lines));
-  expectFailure({"--alignment", "small.msf", "--codons", "63.cod", "--force"},
-                "Output file already exists\nOverwrite?\n"
-                "Some codons not read/given\nin codon preference file",
-                "Tarvelin - DATE\n\nAlignment file: small.msf\nCodon preference file: 63.cod\n"
-                "No weighting used\nSequences from small.msf from 1 to 32\n");
-}
-
-TEST_F(BatchFailures, UnacceptibleStartStopValuesLeaveOnlyTheHeader) {
-  for (const std::vector<std::string>& values : {std::vector<std::string>{"--start", "0"},
-                                                 {"--stop", "33"},
-                                                 {"--start", "abc"},
-                                                 {"--start", "1", "--stop", "20", "--window", "20"},
-                                                 {"--window", "0"}}) {
-    std::filesystem::remove("small.out");
-    expectFailure(with(kSmallRun, values), "Unacceptible values", kHeader);
-  }
-  std::filesystem::remove("small.out");
-  const BatchResult r =
-      run(with(kSmallRun, {"--start", "12abc", "--stop", "32", "--window", "19"}));
+// The finished report takes the place of the old one as the old one stood:
+// its permissions, and a symbolic link stays a link to the file replaced.
+TEST_F(BatchFailures, ASuccessfulRunReplacesTheReportInPlace) {
+  namespace fs = std::filesystem;
+  fs::permissions("small.out",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("small.out", "link.out");
+  const BatchResult r = run(with(kSmallRun, {"--output", "link.out", "--force"}));
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink("link.out"));
+  EXPECT_TRUE(readFile("small.out").starts_with("Tarvelin - "));
+  EXPECT_EQ(fs::status("small.out").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(run(with(kSmallRun, {"--output", "fresh.out"})).status, 0);
+  EXPECT_EQ(static_cast<mode_t>(fs::status("fresh.out").permissions()), 0666 & ~mask);
+  for (const auto& entry : fs::directory_iterator(".")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
+TEST_F(BatchFailures, StretchFlagsTakeWholeNumbersOnly) {
+  for (const auto& [flag, value] :
+       std::vector<std::pair<std::string, std::string>>{{"--window", "1e3"},
+                                                        {"--window", "2O"},
+                                                        {"--start", "1.9"},
+                                                        {"--start", "-1"},
+                                                        {"--stop", " 32"},
+                                                        {"--stop", "+"},
+                                                        {"--window", "99999999999999999999"}}) {
+    const BatchResult r = run(with(kSmallRun, {flag, value, "--force"}));
+    EXPECT_EQ(r.status, 2) << flag << ' ' << value;
+    EXPECT_TRUE(r.err.starts_with("tarvelin-batch: " + flag + " needs a whole number, not '" +
+                                  value + "'\n"))
+        << r.err;
+    EXPECT_EQ(readFile("small.out"), kOldReport);
+  }
+  const BatchResult r = run(with(kSmallRun, {"--start", "+12", "--stop=32", "--window", "019"}));
+  EXPECT_EQ(r.status, 1) << "the old report is not overwritten without --force";
+  const BatchResult forced =
+      run(with(kSmallRun, {"--start", "+12", "--stop=32", "--window", "019", "--force"}));
+  EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_NE(readFile("small.out").find("Sequences from small.msf from 12 to 32\n"),
             std::string::npos);
+  EXPECT_NE(readFile("small.out").find("Best window sequences - length 19\n"), std::string::npos);
+}
+
+// Memory that runs out outside the run arrays (a text, a reader's line)
+// shows as an exception inside the run; the run ends cleanly all the same.
+TEST_F(BatchFailures, MemoryThatRunsOutInsideTheRunEndsItCleanly) {
+  struct ThrowingHost : testing::RecordingHost {
+    void progressShow() override { throw std::bad_alloc(); }
+  } host;
+  const std::map<std::string, std::string> before = snapshot();
+  state.msffile = "small.msf";
+  state.codfile = "graded.cod";
+  state.outfile = "small.out";
+  EXPECT_EQ(RunCalculation(state, host, 1), RunOutcome::Abandoned);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.texts().back(), "Out of memory for the calculation");
+  EXPECT_EQ(state.fout, nullptr);
+  EXPECT_EQ(snapshot(), before);
 }
 
 // Each allocation of a run fails in turn, in the order the run makes them.
@@ -124,19 +310,17 @@ TEST_F(BatchFailures, EveryFailedAllocationNamesWhatItWasFor) {
                                           "number of bases",  "number of bases",  "number of bases",
                                           "output arrays",    "output arrays",    "output arrays",
                                           "output arrays"};
+  const std::map<std::string, std::string> before = snapshot();
   for (std::size_t k = 0; k < nouns.size(); ++k) {
-    std::filesystem::remove("small.out");
     RunState fresh;
     fresh.allocation_hook.failAllocation(static_cast<long>(k) + 1);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runBatch(kSmallRun, fresh, out, err), 1) << k;
-    EXPECT_EQ(err.str(), "Out of memory for " + nouns[k] + "\n") << k;
-    const std::string report = maskDate(readFile("small.out"));
-    EXPECT_EQ(report, k < 9 ? kHeader : kHeaderWithStretch) << k;
+    EXPECT_EQ(runBatch(with(kSmallRun, {"--force"}), fresh, out, err), 1) << k;
+    EXPECT_EQ(err.str(), kForced + "Out of memory for " + nouns[k] + "\n") << k;
+    EXPECT_EQ(snapshot(), before) << k;
   }
 }
-
 // The same with Gerstein weights, whose step allocates the tree and a work list.
 TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {
   const std::vector<std::string> messages = {"Out of memory for protein data",
@@ -169,33 +353,6 @@ TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(runBatch(args, fresh, out, err), 0) << "a run makes no further allocation";
-}
-
-TEST_F(BatchFailures, AReportThatCannotBeCreatedOrWrittenFailsTheRun) {
-  const BatchResult missing_dir = run(with(kSmallRun, {"--output", "no/such/dir/report.out"}));
-  EXPECT_EQ(missing_dir.status, 1);
-  EXPECT_EQ(missing_dir.err, "Unable to create output file\n");
-
-  const BatchResult full = run(with(kSmallRun, {"--output", "/dev/full", "--force"}));
-  EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "Output file already exists\nOverwrite?\nUnable to write output file\n");
-  EXPECT_EQ(full.out, "");
-}
-
-// A report path that names an input would truncate that input before it is read.
-TEST_F(BatchFailures, AReportPathThatNamesAnInputIsRefused) {
-  std::filesystem::copy_file("small.msf", "aln.out");
-  const std::string alignment = readFile("aln.out");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--alignment", "aln.out", "--codons", "graded.cod", "--force"},
-        {"--alignment", "aln.out", "--codons", "graded.cod", "--output", "./aln.out"},
-        {"--alignment", "small.msf", "--codons", "graded.cod", "--output", "graded.cod"}}) {
-    const BatchResult r = run(args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "The output file is one of the input files\n");
-  }
-  EXPECT_EQ(readFile("aln.out"), alignment);
-  EXPECT_EQ(readFile("graded.cod"), readFile(std::string(TARVELIN_TEST_DATA) + "/graded.cod"));
 }
 
 TEST_F(BatchFailures, AnEmptyOrHeaderOnlyAlignmentIsAClearFailure) {

@@ -5,8 +5,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <filesystem>
+#include <new>
+#include <sstream>
 
 #include "../support/batch_fixture.h"
+#include "page_files.h"
 
 namespace tarvelin {
 namespace {
@@ -53,6 +56,51 @@ TEST_F(BatchPages, WritesTheGraphAndTheReportWithoutADisplay) {
   const std::string printed = QString::fromUtf8(text.readAllStandardOutput()).toStdString();
   EXPECT_NE(printed.find("globins.out - page 3"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Tmelt Start"), std::string::npos);
+}
+
+// The report from a line on, where the input file names no longer appear.
+std::string fromStretchLineOn(const std::string& report) {
+  const std::size_t line = report.find("\nSequences from ");
+  return line == std::string::npos ? std::string() : report.substr(report.find('\n', line + 1));
+}
+
+// An alignment that comes down a pipe is read once into memory, and gives
+// the report its file gives.
+TEST_F(BatchPages, ReadsAnAlignmentFromAPipe) {
+  QProcess batch;
+  batch.setWorkingDirectory(QString::fromStdString(dir_.path("")));
+  batch.start(QStringLiteral(TARVELIN_BATCH),
+              {"--alignment", "/dev/stdin", "--codons", "ecoli.cod", "--output", "piped.out"});
+  ASSERT_TRUE(batch.waitForStarted());
+  const std::string alignment = testing::readFile(dir_.path("globins.msf"));
+  batch.write(alignment.data(), static_cast<qint64>(alignment.size()));
+  batch.closeWriteChannel();
+  ASSERT_TRUE(batch.waitForFinished(60000));
+  EXPECT_EQ(batch.exitCode(), kExitDone) << batch.readAllStandardError().toStdString();
+  EXPECT_EQ(batch.readAllStandardOutput().toStdString(), "piped.out\n");
+
+  ASSERT_EQ(run({"--alignment", "globins.msf", "--codons", "ecoli.cod"}).status, kExitDone);
+  const std::string piped = testing::readFile(dir_.path("piped.out"));
+  EXPECT_NE(piped.find("Alignment file: /dev/stdin\n"), std::string::npos);
+  EXPECT_FALSE(fromStretchLineOn(piped).empty());
+  EXPECT_EQ(fromStretchLineOn(piped),
+            fromStretchLineOn(testing::readFile(dir_.path("globins.out"))));
+}
+
+// Pages and pictures are allocated inside the toolkit; running out of memory
+// there fails the file with a message and leaves nothing behind.
+TEST_F(BatchPages, RunningOutOfMemoryWhileWritingLeavesNoFile) {
+  PageFiles files;
+  std::ostringstream err;
+  const bool written = files.write(dir_.path("out.pdf"), err,
+                                   [](platform::PrintJob&) -> bool { throw std::bad_alloc(); });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(err.str(),
+            "tarvelin-batch: Out of memory while writing " + dir_.path("out.pdf") + "\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path(""))) {
+    EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
 }
 
 TEST_F(BatchPages, RefusesFileNamesWhoseFormatItCannotTell) {

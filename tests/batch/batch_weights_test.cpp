@@ -120,7 +120,8 @@ TEST_F(BatchWeights, RefusesBothWeightingsOrAnEmptyFileName) {
 TEST_F(BatchWeights, AbandonsTheRunWhenTheWeightsFail) {
   const Result r = run({"--user-weights", "no such file.wts"});
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_EQ(r.err, "Unable to open user weight file\n");
+  EXPECT_EQ(r.err,
+            "Unable to open user weight file\nno such file.wts: No such file or directory\n");
   EXPECT_EQ(r.out, "");
 }
 

@@ -332,53 +332,54 @@ INSTANTIATE_TEST_SUITE_P(Stretches, WholeRunTest,
                                   (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
                          });
 
-TEST_F(MainDialogTest, AFailedRunLeavesRunEnabled) {
+// Whatever fails, the user's earlier report stays as it was, and the box
+// says where and why beside the program's own text.
+TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
     const char* message;  // the last box shown, if any
-    const char* report_ends_with;
+    std::string detail;
   };
+  const std::string codons = (dir / "dialog.cod").string();
+  const std::string report = (dir / "dialog.out").string();
   const Case cases[] = {
       {"stretch cancelled",
        [&] {
+         backend.answerMessage(BoxAnswer::Yes);
          backend.onModal("STARTSTOP_DIALOG",
                          [](Dialog& d) { HeadlessBackend::press(d, kIdCancel); });
        },
-       nullptr, "No weighting used\n"},
+       "Output file already exists\nOverwrite?", report},
       {"codon file gone",
        [&] {
+         backend.answerMessage(BoxAnswer::Yes);
          stretch("1", "30");
          std::filesystem::remove(st.codfile);
        },
-       "Unable to open codon preference file", " from 1 to 30\n"},
-      {"overwrite declined",
-       [&] {
-         std::ofstream(st.outfile) << "an older report";
-         backend.answerMessage(BoxAnswer::No);
-       },
-       "Output file already exists\nOverwrite?", "an older report"},
+       "Unable to open codon preference file", codons + ": No such file or directory"},
+      {"overwrite declined", [&] { backend.answerMessage(BoxAnswer::No); },
+       "Output file already exists\nOverwrite?", report},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     chooseInputs();
+    ASSERT_EQ(st.codfile, codons);
+    ASSERT_EQ(st.outfile, report);
+    std::ofstream(st.outfile) << "an older report";
     c.arrange();
-    const std::size_t boxes = backend.messageBoxes().size();
     press(kRunCalculation);
     EXPECT_EQ(dialog.Status, CANCALC);
     EXPECT_EQ(enabled(), (Enabled{true, true, false, false, false, false}));
-    if (c.message != nullptr) {
-      ASSERT_EQ(backend.messageBoxes().size(), boxes + 1);
-      EXPECT_EQ(backend.messageBoxes().back().box.text, c.message);
-    } else {
-      EXPECT_EQ(backend.messageBoxes().size(), boxes);
+    ASSERT_FALSE(backend.messageBoxes().empty());
+    EXPECT_EQ(backend.messageBoxes().back().box.text, c.message);
+    EXPECT_EQ(backend.messageBoxes().back().box.detail, c.detail);
+    EXPECT_EQ(readFile(st.outfile), "an older report");
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     }
-    const std::string report = readFile(st.outfile);
-    const std::string tail = c.report_ends_with;
-    ASSERT_GE(report.size(), tail.size());
-    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
   }
 }
 
