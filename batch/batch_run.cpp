@@ -228,9 +228,10 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   BatchHost host(options, err);
   const RunOutcome outcome = RunCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
-  out << st.outfile << '\n';
   if (options.graph && !files->writeGraph(st, *options.graph, err)) return kExitFailed;
   if (options.print_pdf && !files->writeReportPdf(st, *options.print_pdf, err)) return kExitFailed;
+  // Only a run whose every output was written gives a path to pick up.
+  out << st.outfile << '\n';
   return kExitDone;
 }
 
