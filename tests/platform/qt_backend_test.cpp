@@ -122,11 +122,16 @@ TEST_F(QtBackendTest, AMessageBoxReturnsTheButtonPressed) {
   EXPECT_EQ(caption, "Tarvelin");
   EXPECT_EQ(icon, QMessageBox::Critical);
 
-  whenModal(
-      [](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
-  EXPECT_EQ(backend().messageBox(nullptr,
-                                 {"Overwrite?", "Tarvelin", BoxIcon::Question, BoxButtons::YesNo}),
+  QString detail;
+  whenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    detail = box->detailedText();
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(backend().messageBox(nullptr, {"Overwrite?", "Tarvelin", BoxIcon::Question,
+                                           BoxButtons::YesNo, "/data/globins.out"}),
             BoxAnswer::Yes);
+  EXPECT_EQ(detail, "/data/globins.out") << "the detail stands apart from the text";
 }
 
 // Fills its client area with one colour per paint.
