@@ -103,10 +103,10 @@ TEST_F(BatchWeights, RefusesBothWeightingsOrAnEmptyFileName) {
     const char* error;
   } cases[] = {
       {{"--user-weights", "weights_three.wts", "--dendrogram", "weights_three.fig"},
-       "tarvelin-batch: --user-weights and --dendrogram exclude each other\n\nUsage:"},
-      {{"--user-weights="}, "tarvelin-batch: --user-weights needs a file name\n\nUsage:"},
-      {{"--dendrogram", ""}, "tarvelin-batch: --dendrogram needs a file name\n\nUsage:"},
-      {{"--dendrogram"}, "tarvelin-batch: --dendrogram needs a value\n\nUsage:"},
+       "tarvelin-batch: --user-weights and --dendrogram exclude each other\nUsage:"},
+      {{"--user-weights="}, "tarvelin-batch: --user-weights needs a value\nUsage:"},
+      {{"--dendrogram", ""}, "tarvelin-batch: --dendrogram needs a file name\nUsage:"},
+      {{"--dendrogram"}, "tarvelin-batch: --dendrogram needs a value\nUsage:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

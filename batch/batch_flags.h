@@ -1,0 +1,46 @@
+// The flags of tarvelin-batch: declared once, with their groups and help
+// texts, parsed into typed values and checked, so that the front end gets
+// either options it can run or one usage error to show.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvelin {
+
+struct BatchOptions {
+  std::string alignment;
+  std::string codons;
+  std::optional<long> start;
+  std::optional<long> stop;
+  long window = 20;
+  bool keep_gaps = false;
+  std::optional<std::string> output;
+  std::optional<std::string> user_weights;
+  std::optional<std::string> dendrogram;
+  std::optional<std::string> graph;
+  std::optional<std::string> print_pdf;
+  bool force = false;
+  bool help = false;
+};
+
+struct ParsedFlags {
+  BatchOptions options;
+  std::string error;  // the usage error; empty when the flags are usable
+};
+
+// Parses `args` (without the program name). --help parses without the
+// required flags and sets options.help.
+ParsedFlags parseBatchFlags(const std::vector<std::string>& args);
+
+// The text of --help, every flag in its group.
+std::string batchHelp();
+
+// The usage line and a pointer to --help, shown after a usage error.
+std::string batchUsageHint();
+
+// A whole decimal number: an optional "+", then digits that a long holds.
+std::optional<long> wholeNumber(const std::string& text);
+
+}  // namespace tarvelin
