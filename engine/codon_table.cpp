@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "line_reader.h"
+#include "printable_text.h"
 #include "residue_codes.h"
 
 namespace tarvelin {
@@ -25,6 +26,16 @@ constexpr long kAllCodons = 64;
 int baseCode(char c) {
   const char* found = c != '\0' ? std::strchr(code, c) : nullptr;
   return found != nullptr ? static_cast<int>(found - code) : -1;
+}
+
+// Columns 9 to 11 as a message shows them: a UTF-8 character that begins in
+// them is shown whole, not cut after its first bytes.
+std::string_view codonColumns(std::string_view line) {
+  constexpr std::size_t kFirst = 8;
+  constexpr std::size_t kEnd = 11;
+  std::size_t end = kFirst;
+  while (end < kEnd && end < line.size()) end += characterLength(line.substr(end));
+  return line.substr(kFirst, end - kFirst);
 }
 
 int residueOfName(std::string_view line) {
@@ -81,7 +92,7 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
     for (int l = 0; l < 3; ++l) {
       const int base = baseCode(line[8 + static_cast<std::size_t>(l)]);
       if (base < 0) {
-        const std::string codon(line.substr(8, 3));
+        const std::string codon = printableText(codonColumns(line));
         showError(host, format(kCodonSymbol, codon.c_str()));
         return 0;
       }

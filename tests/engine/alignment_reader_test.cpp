@@ -109,17 +109,30 @@ TEST(AlignmentReader, AcceptsTheWaysRealFilesEnd) {
   }
 }
 
+// The message shows the code and quotes the line; what cannot be shown in a
+// message is written as \xNN, a UTF-8 character whole.
 TEST(AlignmentReader, RejectsCharactersOutsideTheResidueAlphabet) {
   struct Case {
     std::string line;
-    char bad;
+    std::string code;
+    std::string quoted;
   };
-  for (const Case& c : {Case{"one ACDa", 'a'}, Case{"one AC-D", '-'}, Case{"one AC\tD", '\t'},
-                        Case{"one ACDEX", 'X'}}) {
+  const Case cases[] = {
+      {"one ACDa", "a", "one ACDa"},
+      {"one AC-D", "-", "one AC-D"},
+      {"one AC\tD", "\t", "one AC\tD"},
+      {"one ACDEX", "X", "one ACDEX"},
+      {"one AC\x01T", "\\x01", "one AC\\x01T"},
+      {std::string("one AC\0D", 8), "\\x00", "one AC\\x00D"},
+      {"one AC\rD", "\\x0d", "one AC\\x0dD"},
+      {"one AC\xc3\xa9", "\xc3\xa9", "one AC\xc3\xa9"},
+      {"one AC\xe9T", "\\xe9", "one AC\\xe9T"},
+  };
+  for (const Case& c : cases) {
     const Reading r = readAlignment(kHeader + c.line + "\n\n");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages, std::vector<std::string>{std::string("Unrecognized code ") + c.bad +
-                                                   " in line\n" + c.line + "\n"});
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Unrecognized code " + c.code + " in line\n" +
+                                                   c.quoted + "\n"});
   }
 }
 
