@@ -49,7 +49,7 @@ class AlignmentPass {
 
  private:
   bool fail(const std::string& text) {
-    showError(host_, text);
+    showError(host_, text, lineDetail(st_.msffile, in_.number()));
     return false;
   }
   // Reads the sequence line of row `row` from the current line, adding its

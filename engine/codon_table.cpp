@@ -60,11 +60,12 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
   for (int& n : st.ncodon) n = 0;
 
   LineReader in(fin);
+  const auto fail = [&](const std::string& text) {
+    showError(host, text, lineDetail(st.codfile, in.number()));
+    return 0;
+  };
   do {
-    if (!in.read()) {
-      showError(host, format(kNoHeader, st.codfile.c_str()));
-      return 0;
-    }
+    if (!in.read()) return fail(format(kNoHeader, st.codfile.c_str()));
   } while (!startsWith(in.text(), "AmAcid"));
 
   for (;;) {
@@ -75,26 +76,20 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
     if (startsWith(line, "Tab")) return 1;
 
     const int r = residueOfName(line);
-    if (r < 0) {
-      showError(host, format(kResidueName, in.asRead().c_str()));
-      return 0;
-    }
+    if (r < 0) return fail(format(kResidueName, in.asRead().c_str()));
     const int slot = st.ncodon[r];
     if (slot == kMaxCodons) {
-      showError(host, format(kTooManyCodons, reslist[r], in.number(), st.codfile.c_str(),
-                             in.asRead().c_str()));
-      return 0;
+      return fail(
+          format(kTooManyCodons, reslist[r], in.number(), st.codfile.c_str(), in.asRead().c_str()));
     }
     if (line.size() < 11) {
-      showError(host, format(kNoCodon, in.number(), st.codfile.c_str(), in.asRead().c_str()));
-      return 0;
+      return fail(format(kNoCodon, in.number(), st.codfile.c_str(), in.asRead().c_str()));
     }
     for (int l = 0; l < 3; ++l) {
       const int base = baseCode(line[8 + static_cast<std::size_t>(l)]);
       if (base < 0) {
         const std::string codon = printableText(codonColumns(line));
-        showError(host, format(kCodonSymbol, codon.c_str()));
-        return 0;
+        return fail(format(kCodonSymbol, codon.c_str()));
       }
       st.codlist[r][slot][l] = base;
     }
@@ -104,8 +99,7 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
     float preference = 0;
     const char* numbers = line.size() > 12 ? in.c_str() + 12 : "";
     if (std::sscanf(numbers, "%g %g %g", &first, &second, &preference) < 3) {
-      showError(host, format(kUnparsable, in.asRead().c_str()));
-      return 0;
+      return fail(format(kUnparsable, in.asRead().c_str()));
     }
     st.codtab[r][slot] = preference;
     ++st.ncodon[r];

@@ -38,7 +38,8 @@ inline constexpr char the_code[] =
 
 // Reads the codon table from `fin` into st.codtab, st.ncodon, st.codlist and
 // st.totcod. Returns 1 when the table ended (which may be before 64 codons),
-// 0 after it has shown its message.
+// 0 after it has shown its message, whose detail names the file and the line
+// the reader stopped at.
 int ReadCodon(RunState& st, RunHost& host, std::FILE* fin);
 
 // 1 when the first n characters of s1 and s2 are equal (case-sensitive).

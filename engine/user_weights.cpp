@@ -22,7 +22,8 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
     std::string name(in.text().size() + 1, '\0');
     float weight = 0;
     if (std::sscanf(in.c_str(), "%s %g", name.data(), &weight) != 2) {
-      showError(host, format(kUnreadableLine, st.userfile.c_str()) + in.asRead());
+      showError(host, format(kUnreadableLine, st.userfile.c_str()) + in.asRead(),
+                lineDetail(st.userfile, in.number()));
       return 0;
     }
     name.resize(std::strlen(name.c_str()));
@@ -30,7 +31,8 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
     st.temp[k] = weight;
   }
   if (k < st.nseq) {
-    showError(host, format(kNotEnoughLines, st.userfile.c_str()));
+    showError(host, format(kNotEnoughLines, st.userfile.c_str()),
+              lineDetail(st.userfile, in.number()));
     return 0;
   }
   return 1;

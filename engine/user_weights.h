@@ -18,7 +18,8 @@ namespace tarvelin {
 
 // Reads the first st.nseq lines of `fin` (st.userfile): line k gives
 // st.leaf_names[k] and st.temp[k]. Returns 1 on success, 0 after it has
-// shown its message.
+// shown its message, whose detail names the file and the line the reader
+// stopped at.
 int readUserWeights(RunState& st, RunHost& host, std::FILE* fin);
 
 }  // namespace tarvelin

@@ -139,6 +139,7 @@ TEST_F(BatchFailures, EveryFailedAllocationNamesWhatItWasFor) {
 
 // The same with Gerstein weights, whose step allocates the tree and a work list.
 TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {
+  // The dendrogram reader's message has the figure file as its detail.
   const std::vector<std::string> messages = {"Out of memory for protein data",
                                              "Out of memory for protein names",
                                              "Out of memory for protein names",
@@ -148,7 +149,8 @@ TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {
                                              "Out of memory for number of bases",
                                              "Out of memory for number of bases",
                                              "Out of memory for number of bases",
-                                             "Unable to allocate memory to read\nfigure file",
+                                             "Unable to allocate memory to read\nfigure file\n"
+                                             "globins.fig",
                                              "Unable to assign memory when getting weights",
                                              "Out of memory for output arrays",
                                              "Out of memory for output arrays",
@@ -203,21 +205,21 @@ TEST_F(BatchFailures, AnEmptyOrHeaderOnlyAlignmentIsAClearFailure) {
   dir_.write("header.msf", "Only a header\n Name: one Len: 10\n");
   const BatchResult empty = run({"--alignment", "empty.msf", "--codons", "graded.cod"});
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(
-      empty.err,
-      "Alignment file empty.msf ends before the line beginning \"//\" that ends its header\n");
+  EXPECT_EQ(empty.err,
+            "Alignment file empty.msf ends before the line beginning \"//\" that ends its header\n"
+            "empty.msf\n");
   const BatchResult header = run({"--alignment", "header.msf", "--codons", "graded.cod"});
   EXPECT_EQ(header.status, 1);
-  EXPECT_EQ(
-      header.err,
-      "Alignment file header.msf ends before the line beginning \"//\" that ends its header\n");
+  EXPECT_EQ(header.err,
+            "Alignment file header.msf ends before the line beginning \"//\" that ends its header\n"
+            "header.msf, line 2\n");
 }
 
 TEST_F(BatchFailures, AReaderFailureEndsTheRunWithTheReadersMessage) {
   dir_.write("bad.msf", "//\n\n\none ACDa\n\n");
   const BatchResult r = run({"--alignment", "bad.msf", "--codons", "graded.cod"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Unrecognized code a in line\none ACDa\n\n");
+  EXPECT_EQ(r.err, "Unrecognized code a in line\none ACDa\n\nbad.msf, line 4\n");
 }
 
 }  // namespace

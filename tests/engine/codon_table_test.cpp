@@ -18,6 +18,7 @@ using testing::RecordingHost;
 struct CodonReading {
   int result = 0;
   std::vector<std::string> messages;
+  std::vector<std::string> details;
 };
 
 class CodonTable : public ::testing::Test {
@@ -29,6 +30,7 @@ class CodonTable : public ::testing::Test {
     CodonReading reading;
     reading.result = ReadCodon(st, host, file.get());
     reading.messages = host.texts();
+    for (const Message& m : host.messages) reading.details.push_back(m.detail);
     return reading;
   }
   RunState st;
@@ -76,9 +78,15 @@ TEST_F(CodonTable, LooksForTheHeaderInExactCaseAtTheStartOfALine) {
   const CodonReading r = read("AMACID  Codon\n AmAcid  Codon\nAmAcid  Codon\nGly     GGG  1 2 1\n");
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(st.totcod, 1);
-  EXPECT_EQ(read("AMACID Codon\n AmAcid\nGly     GGG  1 2 1\n").messages,
-            std::vector<std::string>{"Codon preference file test.cod has no line beginning "
-                                     "\"AmAcid\"\n(the header line before the codon lines)"});
+  const std::vector<std::string> no_header = {
+      "Codon preference file test.cod has no line beginning "
+      "\"AmAcid\"\n(the header line before the codon lines)"};
+  const CodonReading headless = read("AMACID Codon\n AmAcid\nGly     GGG  1 2 1\n");
+  EXPECT_EQ(headless.messages, no_header);
+  EXPECT_EQ(headless.details, std::vector<std::string>{"test.cod, line 3"});
+  const CodonReading empty = read("");
+  EXPECT_EQ(empty.messages, no_header);
+  EXPECT_EQ(empty.details, std::vector<std::string>{"test.cod"});
 }
 
 TEST_F(CodonTable, StopsAtTabAtTheEndOfTheFileOrAfterThe64thCodon) {
@@ -123,6 +131,7 @@ TEST_F(CodonTable, RejectsMalformedCodonLinesWithTheirMessages) {
     const CodonReading r = read(kCodonHeader + "Gly     GGG  1 2 1\n" + c.line);
     EXPECT_EQ(r.result, 0) << c.line;
     EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(r.details, std::vector<std::string>{"test.cod, line 3"});
   }
 }
 
