@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codon_table_builder.h"
 #include "line_reader.h"
 #include "printable_text.h"
 #include "residue_codes.h"
@@ -15,13 +16,8 @@ constexpr const char* kUnparsable = "Unable to parse line\n%s\n";
 constexpr const char* kNoHeader =
     "Codon preference file %s has no line beginning \"AmAcid\"\n"
     "(the header line before the codon lines)";
-constexpr const char* kTooManyCodons =
-    "More than 8 codons for %s in line %ld of codon preference file %s\n%s";
 constexpr const char* kNoCodon =
     "Line %ld of codon preference file %s is too short to hold a codon in columns 9 to 11\n%s";
-
-constexpr int kMaxCodons = 8;
-constexpr long kAllCodons = 64;
 
 int baseCode(char c) {
   const char* found = c != '\0' ? std::strchr(code, c) : nullptr;
@@ -56,9 +52,7 @@ int same(const char* s1, const char* s2, int n) {
 }
 
 int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
-  st.totcod = 0;
-  for (int& n : st.ncodon) n = 0;
-
+  CodonTableBuilder table(st, host);
   LineReader in(fin);
   const auto fail = [&](const std::string& text) {
     showError(host, text, lineDetail(st.codfile, in.number()));
@@ -77,21 +71,18 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
 
     const int r = residueOfName(line);
     if (r < 0) return fail(format(kResidueName, in.asRead().c_str()));
-    const int slot = st.ncodon[r];
-    if (slot == kMaxCodons) {
-      return fail(
-          format(kTooManyCodons, reslist[r], in.number(), st.codfile.c_str(), in.asRead().c_str()));
-    }
+    if (!table.hasRoom(r, in)) return 0;
     if (line.size() < 11) {
       return fail(format(kNoCodon, in.number(), st.codfile.c_str(), in.asRead().c_str()));
     }
-    for (int l = 0; l < 3; ++l) {
-      const int base = baseCode(line[8 + static_cast<std::size_t>(l)]);
+    Codon codon{};
+    for (std::size_t l = 0; l < codon.size(); ++l) {
+      const int base = baseCode(line[8 + l]);
       if (base < 0) {
-        const std::string codon = printableText(codonColumns(line));
-        return fail(format(kCodonSymbol, codon.c_str()));
+        const std::string shown = printableText(codonColumns(line));
+        return fail(format(kCodonSymbol, shown.c_str()));
       }
-      st.codlist[r][slot][l] = base;
+      codon[l] = base;
     }
 
     float first = 0;
@@ -101,10 +92,8 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
     if (std::sscanf(numbers, "%g %g %g", &first, &second, &preference) < 3) {
       return fail(format(kUnparsable, in.asRead().c_str()));
     }
-    st.codtab[r][slot] = preference;
-    ++st.ncodon[r];
-    ++st.totcod;
-    if (st.totcod == kAllCodons) return 1;
+    if (!table.add(r, codon, preference, in)) return 0;
+    if (table.complete()) return 1;
   }
 }
 

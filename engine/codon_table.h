@@ -13,10 +13,11 @@
 //     from 13 on    three numbers (for instance the count, the count per
 //                   thousand, and the fraction); the third is the codon's
 //                   preference, used as the probability that the residue
-//                   is written with this codon
+//                   is written with this codon, and must be a finite number
 //   lines that begin with a space, and empty lines, are skipped.
 //
-// A run needs all 64 codons, at most 8 for one residue.
+// Each codon may be given once. A run needs all 64 codons, at most 8 for one
+// residue.
 #pragma once
 
 #include <cstdio>
