@@ -28,6 +28,9 @@ constexpr const char* kNoTree =
 constexpr const char* kNoNumbers =
     "Cannot read nodes\nLine %ld of figure file %s does not hold two numbers x and y "
     "from column 3\n%s";
+constexpr const char* kNotFinite =
+    "Cannot read nodes\nLine %ld of figure file %s holds a coordinate that is not a finite "
+    "number\n%s";
 constexpr const char* kLeafOutside =
     "Cannot read nodes\nLine %ld of figure file %s puts a leaf at x = %g\n"
     "(the leaves stand at x = 1 to %ld, one for each sequence of the alignment)";
@@ -135,8 +138,15 @@ bool DendrogramReader::nextGroup(Group& group) {
 }
 
 bool DendrogramReader::coordinates(const SavedLine& line, float& x, float& y) {
-  if (std::sscanf(line.text.c_str() + 2, "%g %g", &x, &y) == 2) return true;
-  return fail(format(kNoNumbers, line.number, file(), line.as_read.c_str()), line.number);
+  if (std::sscanf(line.text.c_str() + 2, "%g %g", &x, &y) != 2) {
+    return fail(format(kNoNumbers, line.number, file(), line.as_read.c_str()), line.number);
+  }
+  // Every comparison with a nan is false, so a nan (or the difference of two
+  // infinities) would slip through the checks that reject a leg too far off.
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    return fail(format(kNotFinite, line.number, file(), line.as_read.c_str()), line.number);
+  }
+  return true;
 }
 
 bool DendrogramReader::findNode(long count, float y, long& leg) const {

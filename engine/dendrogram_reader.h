@@ -4,8 +4,8 @@
 // Columns are counted from 1. Column 1 of a line may hold anything; column 2
 // holds the command:
 //
-//   ?m X Y    pen move to (X, Y)          X and Y: two numbers as "%g" reads
-//   ?d X Y    pen draw to (X, Y)          them, from column 3 on
+//   ?m X Y    pen move to (X, Y)          X and Y: two finite numbers as "%g"
+//   ?d X Y    pen draw to (X, Y)          reads them, from column 3 on
 //   ?ptTEXT   text label, from column 4 on
 //
 // Lines with other commands may stand before the tree and between the tree

@@ -1,5 +1,6 @@
 #include "user_weights.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace {
 // The offending line follows the first text directly.
 constexpr const char* kUnreadableLine = "Unable to read line in file %s\n";
 constexpr const char* kNotEnoughLines = "Not enough lines in file %s";
+constexpr const char* kNotFinite =
+    "Line %ld of user weights file %s holds a weight that is not a finite number\n%s";
 
 }  // namespace
 
@@ -23,6 +26,13 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
     float weight = 0;
     if (std::sscanf(in.c_str(), "%s %g", name.data(), &weight) != 2) {
       showError(host, format(kUnreadableLine, st.userfile.c_str()) + in.asRead(),
+                lineDetail(st.userfile, in.number()));
+      return 0;
+    }
+    // The report lists the weights; a nan or an infinity there is no weight
+    // anyone meant, and weights computed from a tree are refused alike.
+    if (!std::isfinite(weight)) {
+      showError(host, format(kNotFinite, in.number(), st.userfile.c_str(), in.asRead().c_str()),
                 lineDetail(st.userfile, in.number()));
       return 0;
     }

@@ -180,6 +180,19 @@ TEST_F(ReadNodes, ShowsWhyItCannotReadTheDrawing) {
        "Cannot read nodes\nLine 4 of figure file {file} does not hold two numbers x and y "
        "from column 3\n d\n",
        "{file}, line 4"},
+      {"a height that is not a number", 2, drawing({"m 1 0", "d 1 nan", "d 2 0.4", "d 2 0"}),
+       "Cannot read nodes\nLine 2 of figure file {file} holds a coordinate that is not a finite "
+       "number\n d 1 nan\n",
+       "{file}, line 2"},
+      {"an infinite x", 2, drawing({"m inf 0", "d 1 0.4", "d 2 0.4", "d 2 0"}),
+       "Cannot read nodes\nLine 1 of figure file {file} holds a coordinate that is not a finite "
+       "number\n m inf 0\n",
+       "{file}, line 1"},
+      {"a coordinate too large for a float", 2,
+       drawing({"m 1 0", "d 1 0.4", "d 2 0.4", "d 2 1e40"}),
+       "Cannot read nodes\nLine 4 of figure file {file} holds a coordinate that is not a finite "
+       "number\n d 2 1e40\n",
+       "{file}, line 4"},
       {"a left leaf left of x = 1", 2, drawing({"m 0.5 0", "d 0.5 0.4", "d 2 0.4", "d 2 0"}),
        "Cannot read nodes\nLine 1 of figure file {file} puts a leaf at x = 0.5\n"
        "(the leaves stand at x = 1 to 2, one for each sequence of the alignment)",
