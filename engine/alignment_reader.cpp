@@ -2,12 +2,13 @@
 
 #include "checked_arrays.h"
 #include "line_reader.h"
+#include "printable_text.h"
 #include "residue_codes.h"
 
 namespace tarvelin {
 namespace {
 
-constexpr const char* kUnrecognizedCode = "Unrecognized code %c in line\n%s";
+constexpr const char* kUnrecognizedCode = "Unrecognized code %s in line\n%s";
 constexpr const char* kNoHeaderEnd =
     "Alignment file %s ends before the line beginning \"//\" that ends its header";
 constexpr const char* kNoFirstBlock = "Alignment file %s ends before its first block of sequences";
@@ -48,7 +49,7 @@ class AlignmentPass {
 
  private:
   bool fail(const std::string& text) {
-    showError(host_, text);
+    showError(host_, text, lineDetail(st_.msffile, in_.number()));
     return false;
   }
   // Reads the sequence line of row `row` from the current line, adding its
@@ -169,7 +170,10 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
     }
     const int residue = residueCode(c);
     if (residue < 0) {
-      return fail(format(kUnrecognizedCode, c, in_.asRead().c_str()));
+      // The whole character, not its first byte, when it is a UTF-8 one.
+      const std::string_view rest = line.substr(i);
+      const std::string shown = printableText(rest.substr(0, characterLength(rest)));
+      return fail(format(kUnrecognizedCode, shown.c_str(), in_.asRead().c_str()));
     }
     if (fill_) {
       if (column >= st_.NUM) return fail(format(kChanged, file(), in_.number()));

@@ -30,7 +30,8 @@ namespace tarvelin {
 // counts: `ns` sequences and `num` columns. With numonly = 0 it also stores
 // the names into st.names and the residue codes into st.prot, which must hold
 // st.NSEQ x st.NUM from a counting pass over the same file. Returns 1 on
-// success, 0 after it has shown its message.
+// success, 0 after it has shown its message, whose detail names the file and
+// the line the reader stopped at.
 int ReadSeq(RunState& st, RunHost& host, std::FILE* fin, long& ns, long& num, int numonly);
 
 }  // namespace tarvelin

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "codon_table_builder.h"
 #include "line_reader.h"
+#include "printable_text.h"
 #include "residue_codes.h"
 
 namespace tarvelin {
@@ -14,17 +16,22 @@ constexpr const char* kUnparsable = "Unable to parse line\n%s\n";
 constexpr const char* kNoHeader =
     "Codon preference file %s has no line beginning \"AmAcid\"\n"
     "(the header line before the codon lines)";
-constexpr const char* kTooManyCodons =
-    "More than 8 codons for %s in line %ld of codon preference file %s\n%s";
 constexpr const char* kNoCodon =
     "Line %ld of codon preference file %s is too short to hold a codon in columns 9 to 11\n%s";
-
-constexpr int kMaxCodons = 8;
-constexpr long kAllCodons = 64;
 
 int baseCode(char c) {
   const char* found = c != '\0' ? std::strchr(code, c) : nullptr;
   return found != nullptr ? static_cast<int>(found - code) : -1;
+}
+
+// Columns 9 to 11 as a message shows them: a UTF-8 character that begins in
+// them is shown whole, not cut after its first bytes.
+std::string_view codonColumns(std::string_view line) {
+  constexpr std::size_t kFirst = 8;
+  constexpr std::size_t kEnd = 11;
+  std::size_t end = kFirst;
+  while (end < kEnd && end < line.size()) end += characterLength(line.substr(end));
+  return line.substr(kFirst, end - kFirst);
 }
 
 int residueOfName(std::string_view line) {
@@ -45,15 +52,14 @@ int same(const char* s1, const char* s2, int n) {
 }
 
 int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
-  st.totcod = 0;
-  for (int& n : st.ncodon) n = 0;
-
+  CodonTableBuilder table(st, host);
   LineReader in(fin);
+  const auto fail = [&](const std::string& text) {
+    showError(host, text, lineDetail(st.codfile, in.number()));
+    return 0;
+  };
   do {
-    if (!in.read()) {
-      showError(host, format(kNoHeader, st.codfile.c_str()));
-      return 0;
-    }
+    if (!in.read()) return fail(format(kNoHeader, st.codfile.c_str()));
   } while (!startsWith(in.text(), "AmAcid"));
 
   for (;;) {
@@ -64,28 +70,19 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
     if (startsWith(line, "Tab")) return 1;
 
     const int r = residueOfName(line);
-    if (r < 0) {
-      showError(host, format(kResidueName, in.asRead().c_str()));
-      return 0;
-    }
-    const int slot = st.ncodon[r];
-    if (slot == kMaxCodons) {
-      showError(host, format(kTooManyCodons, reslist[r], in.number(), st.codfile.c_str(),
-                             in.asRead().c_str()));
-      return 0;
-    }
+    if (r < 0) return fail(format(kResidueName, in.asRead().c_str()));
+    if (!table.hasRoom(r, in)) return 0;
     if (line.size() < 11) {
-      showError(host, format(kNoCodon, in.number(), st.codfile.c_str(), in.asRead().c_str()));
-      return 0;
+      return fail(format(kNoCodon, in.number(), st.codfile.c_str(), in.asRead().c_str()));
     }
-    for (int l = 0; l < 3; ++l) {
-      const int base = baseCode(line[8 + static_cast<std::size_t>(l)]);
+    Codon codon{};
+    for (std::size_t l = 0; l < codon.size(); ++l) {
+      const int base = baseCode(line[8 + l]);
       if (base < 0) {
-        const std::string codon(line.substr(8, 3));
-        showError(host, format(kCodonSymbol, codon.c_str()));
-        return 0;
+        const std::string shown = printableText(codonColumns(line));
+        return fail(format(kCodonSymbol, shown.c_str()));
       }
-      st.codlist[r][slot][l] = base;
+      codon[l] = base;
     }
 
     float first = 0;
@@ -93,13 +90,10 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
     float preference = 0;
     const char* numbers = line.size() > 12 ? in.c_str() + 12 : "";
     if (std::sscanf(numbers, "%g %g %g", &first, &second, &preference) < 3) {
-      showError(host, format(kUnparsable, in.asRead().c_str()));
-      return 0;
+      return fail(format(kUnparsable, in.asRead().c_str()));
     }
-    st.codtab[r][slot] = preference;
-    ++st.ncodon[r];
-    ++st.totcod;
-    if (st.totcod == kAllCodons) return 1;
+    if (!table.add(r, codon, preference, in)) return 0;
+    if (table.complete()) return 1;
   }
 }
 

@@ -13,10 +13,11 @@
 //     from 13 on    three numbers (for instance the count, the count per
 //                   thousand, and the fraction); the third is the codon's
 //                   preference, used as the probability that the residue
-//                   is written with this codon
+//                   is written with this codon, and must be a finite number
 //   lines that begin with a space, and empty lines, are skipped.
 //
-// A run needs all 64 codons, at most 8 for one residue.
+// Each codon may be given once. A run needs all 64 codons, at most 8 for one
+// residue.
 #pragma once
 
 #include <cstdio>
@@ -38,7 +39,8 @@ inline constexpr char the_code[] =
 
 // Reads the codon table from `fin` into st.codtab, st.ncodon, st.codlist and
 // st.totcod. Returns 1 when the table ended (which may be before 64 codons),
-// 0 after it has shown its message.
+// 0 after it has shown its message, whose detail names the file and the line
+// the reader stopped at.
 int ReadCodon(RunState& st, RunHost& host, std::FILE* fin);
 
 // 1 when the first n characters of s1 and s2 are equal (case-sensitive).

@@ -28,6 +28,9 @@ constexpr const char* kNoTree =
 constexpr const char* kNoNumbers =
     "Cannot read nodes\nLine %ld of figure file %s does not hold two numbers x and y "
     "from column 3\n%s";
+constexpr const char* kNotFinite =
+    "Cannot read nodes\nLine %ld of figure file %s holds a coordinate that is not a finite "
+    "number\n%s";
 constexpr const char* kLeafOutside =
     "Cannot read nodes\nLine %ld of figure file %s puts a leaf at x = %g\n"
     "(the leaves stand at x = 1 to %ld, one for each sequence of the alignment)";
@@ -59,8 +62,10 @@ class DendrogramReader {
   bool run(long& n_nodes);
 
  private:
-  bool fail(const std::string& text) {
-    showError(host_, text);
+  // Shows `text` with the line it is about: by default the last line read.
+  bool fail(const std::string& text) { return fail(text, in_.number()); }
+  bool fail(const std::string& text, long line) {
+    showError(host_, text, lineDetail(st_.figfile, line));
     return false;
   }
   const char* file() const { return st_.figfile.c_str(); }
@@ -90,7 +95,7 @@ bool DendrogramReader::run(long& n_nodes) {
   if (!findFirstGroup(group)) return fail(format(kNoTree, file()));
   long count = 0;
   do {
-    if (count == st_.nseq) return fail(kNodeCountMismatch);
+    if (count == st_.nseq) return fail(kNodeCountMismatch, group[0].number);
     if (!storeNode(count, group)) return false;
     ++count;
   } while (nextGroup(group));
@@ -133,8 +138,15 @@ bool DendrogramReader::nextGroup(Group& group) {
 }
 
 bool DendrogramReader::coordinates(const SavedLine& line, float& x, float& y) {
-  if (std::sscanf(line.text.c_str() + 2, "%g %g", &x, &y) == 2) return true;
-  return fail(format(kNoNumbers, line.number, file(), line.as_read.c_str()));
+  if (std::sscanf(line.text.c_str() + 2, "%g %g", &x, &y) != 2) {
+    return fail(format(kNoNumbers, line.number, file(), line.as_read.c_str()), line.number);
+  }
+  // Every comparison with a nan is false, so a nan (or the difference of two
+  // infinities) would slip through the checks that reject a leg too far off.
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    return fail(format(kNotFinite, line.number, file(), line.as_read.c_str()), line.number);
+  }
+  return true;
 }
 
 bool DendrogramReader::findNode(long count, float y, long& leg) const {
@@ -153,7 +165,8 @@ bool DendrogramReader::leafAt(const SavedLine& line, float x, long& leaf) {
     leaf = static_cast<long>(x);
     return true;
   }
-  return fail(format(kLeafOutside, line.number, file(), static_cast<double>(x), st_.nseq));
+  return fail(format(kLeafOutside, line.number, file(), static_cast<double>(x), st_.nseq),
+              line.number);
 }
 
 bool DendrogramReader::storeNode(long count, const Group& group) {
@@ -163,23 +176,23 @@ bool DendrogramReader::storeNode(long count, const Group& group) {
   if (!coordinates(group[0], x1, y1)) return false;
   const bool left_is_leaf = std::fabs(y1) < kLeftFootOnAxis;
   if (!left_is_leaf && !findNode(count, y1, node.left)) {
-    return fail(format(kNodeNotFound, static_cast<double>(y1)));
+    return fail(format(kNodeNotFound, static_cast<double>(y1)), group[0].number);
   }
   if (!coordinates(group[1], x2, y2)) return false;
   if (std::fabs(x1 - x2) > kLeftLegSlant) {
-    return fail(format(kBadLeftLeg, static_cast<double>(y2)));
+    return fail(format(kBadLeftLeg, static_cast<double>(y2)), group[1].number);
   }
   node.y = y2;
   if (!coordinates(group[2], x3, y3) || !coordinates(group[3], x4, y4)) return false;
   if (std::fabs(y3 - node.y) > kLevel) {
-    return fail(format(kNoVerticalLink, static_cast<double>(y3)));
+    return fail(format(kNoVerticalLink, static_cast<double>(y3)), group[2].number);
   }
   if (std::fabs(x3 - x4) > kRightLegSlant) {
-    return fail(format(kBadRightLeg, static_cast<double>(y4)));
+    return fail(format(kBadRightLeg, static_cast<double>(y4)), group[3].number);
   }
   const bool right_is_leaf = std::fabs(y4) < kRightFootOnAxis;
   if (!right_is_leaf && !findNode(count, y4, node.right)) {
-    return fail(format(kNodeNotFound, static_cast<double>(y4)));
+    return fail(format(kNodeNotFound, static_cast<double>(y4)), group[3].number);
   }
   // Leaf numbers are checked only now, so that a drawing error of the group
   // is reported as such rather than as a leaf out of place.
@@ -210,7 +223,8 @@ bool DendrogramReader::storeLabel(const SavedLine& move) {
   errno = 0;
   const long leaf = std::strtol(digits, &end, 10);
   if (end == digits || errno == ERANGE || leaf < 1 || leaf > st_.nseq) {
-    return fail(format(kBadLabelNumber, move.number, file(), st_.nseq, move.as_read.c_str()));
+    return fail(format(kBadLabelNumber, move.number, file(), st_.nseq, move.as_read.c_str()),
+                move.number);
   }
   // Kept with a line end, also after a last line that had none: an empty
   // label still marks its leaf as named.

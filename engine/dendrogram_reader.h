@@ -4,8 +4,8 @@
 // Columns are counted from 1. Column 1 of a line may hold anything; column 2
 // holds the command:
 //
-//   ?m X Y    pen move to (X, Y)          X and Y: two numbers as "%g" reads
-//   ?d X Y    pen draw to (X, Y)          them, from column 3 on
+//   ?m X Y    pen move to (X, Y)          X and Y: two finite numbers as "%g"
+//   ?d X Y    pen draw to (X, Y)          reads them, from column 3 on
 //   ?ptTEXT   text label, from column 4 on
 //
 // Lines with other commands may stand before the tree and between the tree
@@ -53,7 +53,8 @@ inline constexpr const char* kNodeCountMismatch =
 // the labels into st.leaf_names (leaf k at index k - 1; a label is kept
 // ended by "\n", so a leaf with an empty label still counts as labelled).
 // Sets n_nodes to the number of node groups read; the caller checks that it
-// is st.nseq - 1. Returns 1 on success, 0 after it has shown its message.
+// is st.nseq - 1. Returns 1 on success, 0 after it has shown its message,
+// whose detail names the file and the line the message is about.
 int read_nodes(RunState& st, RunHost& host, std::FILE* fin, long& n_nodes);
 
 }  // namespace tarvelin

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "printable_text.h"
+
 namespace tarvelin {
 
 LineReader::~LineReader() { std::free(data_); }
@@ -25,7 +27,7 @@ bool LineReader::read() {
 }
 
 std::string LineReader::asRead() const {
-  std::string line(text());
+  std::string line = printableText(text());
   if (newline_) line += '\n';
   return line;
 }

@@ -27,8 +27,9 @@ class LineReader {
   bool endedWithNewline() const { return newline_; }
   // 1-based number of the current line in the file.
   long number() const { return number_; }
-  // The line as the user wrote it, with "\n" when it had a line end; this is
-  // what messages quote.
+  // The line as messages quote it: as the user wrote it, with "\n" when it
+  // had a line end, but with the bytes that cannot be shown written as \xNN
+  // (see printable_text.h).
   std::string asRead() const;
 
  private:

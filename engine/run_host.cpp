@@ -28,6 +28,7 @@ std::string fileDetail(const std::string& path, int error) {
 }
 
 std::string lineDetail(const std::string& path, long line) {
+  if (line <= 0) return path;
   return format("%s, line %ld", path.c_str(), line);
 }
 

@@ -61,7 +61,8 @@ void showError(RunHost& host, const std::string& text, const std::string& detail
 // and the system's reason for `error` (an errno value).
 std::string fileDetail(const std::string& path, int error);
 
-// The detail of a reader's failure: the file and the line number.
+// The detail of a reader's failure: the file and the number of the line the
+// reader stopped at; only the file when it had read no line (line 0).
 std::string lineDetail(const std::string& path, long line);
 
 // printf-style formatting into a std::string, for composing message texts.

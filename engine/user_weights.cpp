@@ -1,5 +1,6 @@
 #include "user_weights.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace {
 // The offending line follows the first text directly.
 constexpr const char* kUnreadableLine = "Unable to read line in file %s\n";
 constexpr const char* kNotEnoughLines = "Not enough lines in file %s";
+constexpr const char* kNotFinite =
+    "Line %ld of user weights file %s holds a weight that is not a finite number\n%s";
 
 }  // namespace
 
@@ -22,7 +25,15 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
     std::string name(in.text().size() + 1, '\0');
     float weight = 0;
     if (std::sscanf(in.c_str(), "%s %g", name.data(), &weight) != 2) {
-      showError(host, format(kUnreadableLine, st.userfile.c_str()) + in.asRead());
+      showError(host, format(kUnreadableLine, st.userfile.c_str()) + in.asRead(),
+                lineDetail(st.userfile, in.number()));
+      return 0;
+    }
+    // The report lists the weights; a nan or an infinity there is no weight
+    // anyone meant, and weights computed from a tree are refused alike.
+    if (!std::isfinite(weight)) {
+      showError(host, format(kNotFinite, in.number(), st.userfile.c_str(), in.asRead().c_str()),
+                lineDetail(st.userfile, in.number()));
       return 0;
     }
     name.resize(std::strlen(name.c_str()));
@@ -30,7 +41,8 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
     st.temp[k] = weight;
   }
   if (k < st.nseq) {
-    showError(host, format(kNotEnoughLines, st.userfile.c_str()));
+    showError(host, format(kNotEnoughLines, st.userfile.c_str()),
+              lineDetail(st.userfile, in.number()));
     return 0;
   }
   return 1;

@@ -4,9 +4,9 @@
 //
 // with optional white space before the name and some between the two. The
 // name is compared whole with the alignment's names (case does not matter);
-// the weight is any number that "%g" reads (1, 0.25, 2.5e-1) and is used as
-// it stands. Exactly as many lines as the alignment has sequences are read;
-// later lines are ignored whatever they hold.
+// the weight is any finite number that "%g" reads (1, 0.25, 2.5e-1) and is
+// used as it stands. Exactly as many lines as the alignment has sequences are
+// read; later lines are ignored whatever they hold.
 #pragma once
 
 #include <cstdio>
@@ -18,7 +18,8 @@ namespace tarvelin {
 
 // Reads the first st.nseq lines of `fin` (st.userfile): line k gives
 // st.leaf_names[k] and st.temp[k]. Returns 1 on success, 0 after it has
-// shown its message.
+// shown its message, whose detail names the file and the line the reader
+// stopped at.
 int readUserWeights(RunState& st, RunHost& host, std::FILE* fin);
 
 }  // namespace tarvelin

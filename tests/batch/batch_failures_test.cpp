@@ -118,7 +118,7 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
        [&] { dir_.write("empty.cod", ""); },
        {"--codons", "empty.cod", "--force"},
        kForced + "Codon preference file empty.cod has no line beginning \"AmAcid\"\n"
-                 "(the header line before the codon lines)\n"},
+                 "(the header line before the codon lines)\nempty.cod\n"},
       {"misspelt alignment",
        [] {},
        {"--alignment", "smal.msf", "--output", "X.out"},
@@ -150,7 +150,27 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
       {"reader failure",
        [&] { dir_.write("bad.msf", "//\n\n\none ACDa\n\n"); },
        {"--alignment", "bad.msf", "--output", "small.out", "--force"},
-       kForced + "Unrecognized code a in line\none ACDa\n\n"},
+       kForced + "Unrecognized code a in line\none ACDa\n\nbad.msf, line 4\n"},
+      {"a codon preference that is not a number",
+       [&] {
+         std::vector<std::string> lines = testing::codonLines();
+         lines[0] = "Ala     GCA     10.00     2.00     nan\n";
+         dir_.write("nan.cod", testing::kCodonHeader + testing::joinLines(lines));
+       },
+       {"--codons", "nan.cod", "--force"},
+       kForced +
+           "Line 2 of codon preference file nan.cod holds a preference that is not a finite "
+           "number\nAla     GCA     10.00     2.00     nan\n\nnan.cod, line 2\n"},
+      {"a codon given twice, another missing",
+       [&] {
+         std::vector<std::string> lines = testing::codonLines();
+         lines[3] = lines[0];
+         dir_.write("twice.cod", testing::kCodonHeader + testing::joinLines(lines));
+       },
+       {"--codons", "twice.cod", "--force"},
+       kForced +
+           "Codon GCA is given twice in codon preference file twice.cod (lines 2 and 5)\n"
+           "twice.cod, line 5\n"},
       {"the graph would overwrite the alignment",
        [] { std::filesystem::copy_file("small.msf", "aln.pdf"); },
        {"--alignment", "aln.pdf", "--graph", "aln.pdf"},
@@ -323,6 +343,7 @@ TEST_F(BatchFailures, EveryFailedAllocationNamesWhatItWasFor) {
 }
 // The same with Gerstein weights, whose step allocates the tree and a work list.
 TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {
+  // The dendrogram reader's message has the figure file as its detail.
   const std::vector<std::string> messages = {"Out of memory for protein data",
                                              "Out of memory for protein names",
                                              "Out of memory for protein names",
@@ -332,7 +353,8 @@ TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {
                                              "Out of memory for number of bases",
                                              "Out of memory for number of bases",
                                              "Out of memory for number of bases",
-                                             "Unable to allocate memory to read\nfigure file",
+                                             "Unable to allocate memory to read\nfigure file\n"
+                                             "globins.fig",
                                              "Unable to assign memory when getting weights",
                                              "Out of memory for output arrays",
                                              "Out of memory for output arrays",
@@ -360,21 +382,21 @@ TEST_F(BatchFailures, AnEmptyOrHeaderOnlyAlignmentIsAClearFailure) {
   dir_.write("header.msf", "Only a header\n Name: one Len: 10\n");
   const BatchResult empty = run({"--alignment", "empty.msf", "--codons", "graded.cod"});
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(
-      empty.err,
-      "Alignment file empty.msf ends before the line beginning \"//\" that ends its header\n");
+  EXPECT_EQ(empty.err,
+            "Alignment file empty.msf ends before the line beginning \"//\" that ends its header\n"
+            "empty.msf\n");
   const BatchResult header = run({"--alignment", "header.msf", "--codons", "graded.cod"});
   EXPECT_EQ(header.status, 1);
-  EXPECT_EQ(
-      header.err,
-      "Alignment file header.msf ends before the line beginning \"//\" that ends its header\n");
+  EXPECT_EQ(header.err,
+            "Alignment file header.msf ends before the line beginning \"//\" that ends its header\n"
+            "header.msf, line 2\n");
 }
 
 TEST_F(BatchFailures, AReaderFailureEndsTheRunWithTheReadersMessage) {
   dir_.write("bad.msf", "//\n\n\none ACDa\n\n");
   const BatchResult r = run({"--alignment", "bad.msf", "--codons", "graded.cod"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Unrecognized code a in line\none ACDa\n\n");
+  EXPECT_EQ(r.err, "Unrecognized code a in line\none ACDa\n\nbad.msf, line 4\n");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct Reading {
   std::vector<std::string> names;
   std::vector<std::vector<int>> rows;
   std::vector<std::string> messages;
+  std::vector<std::string> details;
 };
 
 // Runs the counting pass on `text`, then the filling pass on `refill` (the
@@ -47,6 +48,7 @@ Reading readAlignment(const std::string& text, const std::string* refill = nullp
   }
   result.messages = host.texts();
   for (const Message& m : host.messages) {
+    result.details.push_back(m.detail);
     EXPECT_EQ(m.caption, "Tarvelin");
     EXPECT_EQ(m.icon, Icon::Stop);
   }
@@ -109,17 +111,31 @@ TEST(AlignmentReader, AcceptsTheWaysRealFilesEnd) {
   }
 }
 
+// The message shows the code and quotes the line; what cannot be shown in a
+// message is written as \xNN, a UTF-8 character whole.
 TEST(AlignmentReader, RejectsCharactersOutsideTheResidueAlphabet) {
   struct Case {
     std::string line;
-    char bad;
+    std::string code;
+    std::string quoted;
   };
-  for (const Case& c : {Case{"one ACDa", 'a'}, Case{"one AC-D", '-'}, Case{"one AC\tD", '\t'},
-                        Case{"one ACDEX", 'X'}}) {
+  const Case cases[] = {
+      {"one ACDa", "a", "one ACDa"},
+      {"one AC-D", "-", "one AC-D"},
+      {"one AC\tD", "\t", "one AC\tD"},
+      {"one ACDEX", "X", "one ACDEX"},
+      {"one AC\x01T", "\\x01", "one AC\\x01T"},
+      {std::string("one AC\0D", 8), "\\x00", "one AC\\x00D"},
+      {"one AC\rD", "\\x0d", "one AC\\x0dD"},
+      {"one AC\xc3\xa9", "\xc3\xa9", "one AC\xc3\xa9"},
+      {"one AC\xe9T", "\\xe9", "one AC\\xe9T"},
+  };
+  for (const Case& c : cases) {
     const Reading r = readAlignment(kHeader + c.line + "\n\n");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages, std::vector<std::string>{std::string("Unrecognized code ") + c.bad +
-                                                   " in line\n" + c.line + "\n"});
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Unrecognized code " + c.code + " in line\n" +
+                                                   c.quoted + "\n"});
+    EXPECT_EQ(r.details, std::vector<std::string>{"test.msf, line 6"});
   }
 }
 
@@ -128,43 +144,59 @@ TEST(AlignmentReader, RejectsWhatTheLayoutDoesNotAllow) {
     const char* what;
     std::string text;
     std::string message;
+    std::string detail;
   };
   const std::vector<Case> cases = {
+      {"an empty file", "",
+       "Alignment file test.msf ends before the line beginning \"//\" that ends its header",
+       "test.msf"},
       {"no header end", "no header here\n",
-       "Alignment file test.msf ends before the line beginning \"//\" that ends its header"},
+       "Alignment file test.msf ends before the line beginning \"//\" that ends its header",
+       "test.msf, line 1"},
       {"end right after the header", "//\n\n",
-       "Alignment file test.msf ends before its first block of sequences"},
+       "Alignment file test.msf ends before its first block of sequences", "test.msf, line 2"},
       {"end inside the first block", kHeader + "one AC\ntwo AC\n",
        "Alignment file test.msf ends inside its first block, after line 7\n"
-       "(the first block must be ended by an empty line)"},
+       "(the first block must be ended by an empty line)",
+       "test.msf, line 7"},
       {"first block without sequences", kHeader + "\n",
-       "The first block of alignment file test.msf holds no sequence line\n(line 6 is empty)"},
+       "The first block of alignment file test.msf holds no sequence line\n(line 6 is empty)",
+       "test.msf, line 6"},
       {"end inside a later block", kHeader + "one AC\ntwo AC\n\n  3\none AC\n",
        "Alignment file test.msf ends inside a block, after line 10\n"
-       "(every block needs a line for each of the 2 sequences)"},
+       "(every block needs a line for each of the 2 sequences)",
+       "test.msf, line 10"},
       {"later block one line short", kHeader + "one AC\ntwo AC\n\n  3\none AC\n\n",
        "Line 11 of alignment file test.msf is empty where a sequence line belongs\n"
-       "(every block needs a line for each of the 2 sequences)"},
+       "(every block needs a line for each of the 2 sequences)",
+       "test.msf, line 11"},
       {"line of spaces only", kHeader + "one AC\n   \n\n",
-       "Line 7 of alignment file test.msf holds no sequence name\n   \n"},
+       "Line 7 of alignment file test.msf holds no sequence name\n   \n", "test.msf, line 7"},
       {"name without residues", kHeader + "one AC\ntwo   \n\n",
-       "Line 7 of alignment file test.msf holds a name but no residues\ntwo   \n"},
+       "Line 7 of alignment file test.msf holds a name but no residues\ntwo   \n",
+       "test.msf, line 7"},
       {"residues only after two spaces", kHeader + "one  \n\n",
-       "Line 6 of alignment file test.msf holds a name but no residues\none  \n"},
+       "Line 6 of alignment file test.msf holds a name but no residues\none  \n",
+       "test.msf, line 6"},
       {"ragged first block", kHeader + "one ACD\ntwo AC\n\n",
-       "Line 7 of alignment file test.msf holds 2 residues, the block's first line 3\ntwo AC\n"},
+       "Line 7 of alignment file test.msf holds 2 residues, the block's first line 3\ntwo AC\n",
+       "test.msf, line 7"},
       {"ragged later block", kHeader + "one AC\ntwo AC\n\n  3\none A\ntwo AC\n",
-       "Line 11 of alignment file test.msf holds 2 residues, the block's first line 1\ntwo AC\n"},
+       "Line 11 of alignment file test.msf holds 2 residues, the block's first line 1\ntwo AC\n",
+       "test.msf, line 11"},
       {"block not ended by an empty line", kHeader + "one AC\n\n  3\none AC\n  5\none AC\n",
-       "Line 10 of alignment file test.msf should be the empty line that ends a block\n  5\n"},
+       "Line 10 of alignment file test.msf should be the empty line that ends a block\n  5\n",
+       "test.msf, line 10"},
       {"two empty lines between blocks", kHeader + "one AC\n\n  3\none AC\n\n\n  5\none AC\n",
        "Line 12 of alignment file test.msf follows more than one empty line\n"
-       "(blocks are separated by exactly one empty line)\n  5\n"},
+       "(blocks are separated by exactly one empty line)\n  5\n",
+       "test.msf, line 12"},
   };
   for (const Case& c : cases) {
     const Reading r = readAlignment(c.text);
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_EQ(r.details, std::vector<std::string>{c.detail}) << c.what;
   }
 }
 

@@ -18,6 +18,7 @@ using testing::RecordingHost;
 struct CodonReading {
   int result = 0;
   std::vector<std::string> messages;
+  std::vector<std::string> details;
 };
 
 class CodonTable : public ::testing::Test {
@@ -29,6 +30,7 @@ class CodonTable : public ::testing::Test {
     CodonReading reading;
     reading.result = ReadCodon(st, host, file.get());
     reading.messages = host.texts();
+    for (const Message& m : host.messages) reading.details.push_back(m.detail);
     return reading;
   }
   RunState st;
@@ -76,9 +78,15 @@ TEST_F(CodonTable, LooksForTheHeaderInExactCaseAtTheStartOfALine) {
   const CodonReading r = read("AMACID  Codon\n AmAcid  Codon\nAmAcid  Codon\nGly     GGG  1 2 1\n");
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(st.totcod, 1);
-  EXPECT_EQ(read("AMACID Codon\n AmAcid\nGly     GGG  1 2 1\n").messages,
-            std::vector<std::string>{"Codon preference file test.cod has no line beginning "
-                                     "\"AmAcid\"\n(the header line before the codon lines)"});
+  const std::vector<std::string> no_header = {
+      "Codon preference file test.cod has no line beginning "
+      "\"AmAcid\"\n(the header line before the codon lines)"};
+  const CodonReading headless = read("AMACID Codon\n AmAcid\nGly     GGG  1 2 1\n");
+  EXPECT_EQ(headless.messages, no_header);
+  EXPECT_EQ(headless.details, std::vector<std::string>{"test.cod, line 3"});
+  const CodonReading empty = read("");
+  EXPECT_EQ(empty.messages, no_header);
+  EXPECT_EQ(empty.details, std::vector<std::string>{"test.cod"});
 }
 
 TEST_F(CodonTable, StopsAtTabAtTheEndOfTheFileOrAfterThe64thCodon) {
@@ -108,6 +116,11 @@ TEST_F(CodonTable, RejectsMalformedCodonLinesWithTheirMessages) {
       {"Al\n", "Error in residue name in line\nAl\n\n"},
       {"Ala     GCU  1 2 1\n", "Unexpected symbol in codon GCU - program terminated\n"},
       {"Ala     gca  1 2 1\n", "Unexpected symbol in codon gca - program terminated\n"},
+      {"Ala     G\x01T  1 2 1\n", "Unexpected symbol in codon G\\x01T - program terminated\n"},
+      {"Ala     GC\xc3\xa9 1 2 1\n",
+       "Unexpected symbol in codon GC\xc3\xa9 - program terminated\n"},
+      {"Ala     GC\xe9  1 2 1\n", "Unexpected symbol in codon GC\\xe9 - program terminated\n"},
+      {"\x7fla     GCA  1 2 1\n", "Error in residue name in line\n\\x7fla     GCA  1 2 1\n\n"},
       {"Ala     GCA  1 2\n", "Unable to parse line\nAla     GCA  1 2\n\n"},
       {"Ala     GCA\n", "Unable to parse line\nAla     GCA\n\n"},
       {"Ala     GC\n",
@@ -118,18 +131,78 @@ TEST_F(CodonTable, RejectsMalformedCodonLinesWithTheirMessages) {
     const CodonReading r = read(kCodonHeader + "Gly     GGG  1 2 1\n" + c.line);
     EXPECT_EQ(r.result, 0) << c.line;
     EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(r.details, std::vector<std::string>{"test.cod, line 3"});
   }
 }
 
+// The ninth line repeats the first codon: a residue without room is reported
+// before a codon given twice.
 TEST_F(CodonTable, RejectsANinthCodonForOneResidue) {
   std::string text = kCodonHeader;
-  for (int i = 0; i < 9; ++i) text += "Leu     CTG  1 2 0.1\n";
+  for (const char* codon : {"CTG", "CTA", "CTC", "CTT", "TTA", "TTG", "CCA", "CCC", "CTG"}) {
+    text += std::string("Leu     ") + codon + "  1 2 0.1\n";
+  }
   const CodonReading r = read(text);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.messages,
             std::vector<std::string>{"More than 8 codons for Leu in line 10 of codon "
                                      "preference file test.cod\nLeu     CTG  1 2 0.1\n"});
+  EXPECT_EQ(r.details, std::vector<std::string>{"test.cod, line 10"});
   EXPECT_EQ(st.ncodon[9], 8);
+}
+
+TEST_F(CodonTable, RejectsACodonGivenTwice) {
+  // A whole table of 64 lines, with GCA in the place of GCT: 63 codons.
+  std::vector<std::string> lines = codonLines();
+  for (std::string& line : lines) {
+    if (line.substr(8, 3) == "GCT") line.replace(8, 3, "GCA");
+  }
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;
+    long line;
+  } cases[] = {
+      {"for one residue", kCodonHeader + "Ala     GCA  1 2 0.5\n\nAla     GCA  1 2 0.5\n",
+       "Codon GCA is given twice in codon preference file test.cod (lines 2 and 4)", 4},
+      {"for two residues", kCodonHeader + "Gly     GGG  1 2 1\nAla     GGG  1 2 1\n",
+       "Codon GGG is given twice in codon preference file test.cod (lines 2 and 3)", 3},
+      {"in a table of 64 lines", kCodonHeader + joinLines(lines),
+       "Codon GCA is given twice in codon preference file test.cod (lines 2 and 5)", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CodonReading r = read(c.text);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(r.details, std::vector<std::string>{"test.cod, line " + std::to_string(c.line)});
+  }
+}
+
+// Only the third number is the preference; the others are not looked at.
+TEST_F(CodonTable, TakesOnlyAFinitePreference) {
+  for (const char* number : {"nan", "NAN", "inf", "-inf", "infinity", "1e40", "-1e40"}) {
+    const std::string line = std::string("Ala     GCA  1 2 ") + number + "\n";
+    const CodonReading r = read(kCodonHeader + "Gly     GGG  1 2 1\n" + line);
+    EXPECT_EQ(r.result, 0) << number;
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Line 3 of codon preference file test.cod "
+                                                   "holds a preference that is not a finite "
+                                                   "number\n" +
+                                                   line})
+        << number;
+    EXPECT_EQ(r.details, std::vector<std::string>{"test.cod, line 3"});
+    EXPECT_EQ(st.totcod, 1) << number;
+  }
+  const struct {
+    const char* numbers;
+    float preference;
+  } accepted[] = {
+      {"1 2 -0.5", -0.5f}, {"1 2 3.4e38", 3.4e38f}, {"1 2 1e-50", 0.0f}, {"nan inf 0.25", 0.25f}};
+  for (const auto& c : accepted) {
+    const CodonReading r = read(kCodonHeader + "Ala     GCA  " + c.numbers + "\n");
+    EXPECT_EQ(r.result, 1) << c.numbers << ::testing::PrintToString(r.messages);
+    EXPECT_EQ(st.codtab[0][0], c.preference) << c.numbers;
+  }
 }
 
 TEST(Translate, GivesOneLetterPerCodonAndADotForMissingBases) {

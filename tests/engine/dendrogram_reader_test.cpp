@@ -42,6 +42,14 @@ class ReadNodes : public testing::WeightsTest {
     return result;
   }
 
+  // The text with "{file}" standing for the figure file's path.
+  std::string withFile(std::string text) const {
+    if (const std::size_t at = text.find("{file}"); at != std::string::npos) {
+      text.replace(at, 6, st.figfile);
+    }
+    return text;
+  }
+
   long n_nodes = -1;
 };
 
@@ -130,73 +138,94 @@ struct FailureCase {
   long nseq;
   std::string figure;
   std::string message;  // "{file}" stands for the figure file's path
+  std::string detail;   // the same
 };
 
 TEST_F(ReadNodes, ShowsWhyItCannotReadTheDrawing) {
   const std::string kDrawingTree = "Cannot read nodes\n";
   const FailureCase cases[] = {
       {"left foot on no node", 2, drawing({"m 1 0.2", "d 1 0.4", "d 2 0.4", "d 2 0"}),
-       "Cannot read nodes\nNode expected at  0.200000 not found"},
+       "Cannot read nodes\nNode expected at  0.200000 not found", "{file}, line 1"},
       {"right foot on no node", 2, drawing({"m 1 0", "d 1 0.4", "d 2 0.4", "d 2 0.2"}),
-       "Cannot read nodes\nNode expected at  0.200000 not found"},
+       "Cannot read nodes\nNode expected at  0.200000 not found", "{file}, line 4"},
       {"a right foot at 0.005 is no leaf", 2, drawing({"m 1 0", "d 1 0.4", "d 2 0.4", "d 2 0.005"}),
-       "Cannot read nodes\nNode expected at  0.005000 not found"},
+       "Cannot read nodes\nNode expected at  0.005000 not found", "{file}, line 4"},
       {"left leg 0.2 off", 2, drawing({"m 1 0", "d 1.2 0.4", "d 2 0.4", "d 2 0"}),
-       "Cannot read nodes\nNode at  0.400000 has incorrect left leg"},
+       "Cannot read nodes\nNode at  0.400000 has incorrect left leg", "{file}, line 2"},
       {"link not level", 2, drawing({"m 1 0", "d 1 0.4", "d 2 0.42", "d 2 0"}),
-       "Cannot read nodes\nNode at  0.420000 does not have vertical link"},
+       "Cannot read nodes\nNode at  0.420000 does not have vertical link", "{file}, line 3"},
       {"right leg 0.05 off", 2, drawing({"m 1 0", "d 1 0.4", "d 2 0.4", "d 2.05 0"}),
-       "Cannot read nodes\nNode at  0.000000  has incorrect left leg"},
-      {"no labels after the tree", 2, drawing(kPair) + " c\n", "No name data in figure file"},
+       "Cannot read nodes\nNode at  0.000000  has incorrect left leg", "{file}, line 4"},
+      {"no labels after the tree", 2, drawing(kPair) + " c\n", "No name data in figure file",
+       "{file}, line 5"},
       {"a move after the tree without a label", 2, drawing(kPair) + " c\n m 1 0\n c\n ptS1\n",
-       "No name data in figure file"},
+       "No name data in figure file", "{file}, line 7"},
       {"a leaf without a label", 3,
        drawing({"m 1 0", "d 1 0.3", "d 2 0.3", "d 2 0", "m 1.5 0.3", "d 1.5 0.7", "d 3 0.7",
                 "d 3 0", "c", "m 1 0", "ptS1", "m 3 0", "ptS3"}),
-       "Name for 'leaf' 2 not found\n"},
+       "Name for 'leaf' 2 not found\n", "{file}, line 13"},
       {"no tree at all", 2, drawing({"c", "m 1 0", "m 1 0", "d 1 0.4", "d 2 0.4"}),
        "Cannot read nodes\nFigure file {file} ends before the first node of the tree\n"
-       "(a node is drawn as a move line followed by three draw lines)"},
+       "(a node is drawn as a move line followed by three draw lines)",
+       "{file}, line 5"},
       {"an empty file", 2, "",
        "Cannot read nodes\nFigure file {file} ends before the first node of the tree\n"
-       "(a node is drawn as a move line followed by three draw lines)"},
+       "(a node is drawn as a move line followed by three draw lines)",
+       "{file}"},
       {"a move with one number", 2, drawing({"m 1", "d 1 0.4", "d 2 0.4", "d 2 0"}),
        "Cannot read nodes\nLine 1 of figure file {file} does not hold two numbers x and y "
-       "from column 3\n m 1\n"},
+       "from column 3\n m 1\n",
+       "{file}, line 1"},
       {"a draw without numbers", 2, drawing({"m 1 0", "d 1 0.4", "d 2 0.4", "d"}),
        "Cannot read nodes\nLine 4 of figure file {file} does not hold two numbers x and y "
-       "from column 3\n d\n"},
+       "from column 3\n d\n",
+       "{file}, line 4"},
+      {"a height that is not a number", 2, drawing({"m 1 0", "d 1 nan", "d 2 0.4", "d 2 0"}),
+       "Cannot read nodes\nLine 2 of figure file {file} holds a coordinate that is not a finite "
+       "number\n d 1 nan\n",
+       "{file}, line 2"},
+      {"an infinite x", 2, drawing({"m inf 0", "d 1 0.4", "d 2 0.4", "d 2 0"}),
+       "Cannot read nodes\nLine 1 of figure file {file} holds a coordinate that is not a finite "
+       "number\n m inf 0\n",
+       "{file}, line 1"},
+      {"a coordinate too large for a float", 2,
+       drawing({"m 1 0", "d 1 0.4", "d 2 0.4", "d 2 1e40"}),
+       "Cannot read nodes\nLine 4 of figure file {file} holds a coordinate that is not a finite "
+       "number\n d 2 1e40\n",
+       "{file}, line 4"},
       {"a left leaf left of x = 1", 2, drawing({"m 0.5 0", "d 0.5 0.4", "d 2 0.4", "d 2 0"}),
        "Cannot read nodes\nLine 1 of figure file {file} puts a leaf at x = 0.5\n"
-       "(the leaves stand at x = 1 to 2, one for each sequence of the alignment)"},
+       "(the leaves stand at x = 1 to 2, one for each sequence of the alignment)",
+       "{file}, line 1"},
       {"a right leaf beyond the last", 2, drawing({"m 1 0", "d 1 0.4", "d 3 0.4", "d 3 0"}),
        "Cannot read nodes\nLine 3 of figure file {file} puts a leaf at x = 3\n"
-       "(the leaves stand at x = 1 to 2, one for each sequence of the alignment)"},
+       "(the leaves stand at x = 1 to 2, one for each sequence of the alignment)",
+       "{file}, line 3"},
       {"a drawing error comes before the leaf's place", 2,
        drawing({"m 7 0", "d 7.5 0.4", "d 2 0.4", "d 2 0"}),
-       "Cannot read nodes\nNode at  0.400000 has incorrect left leg"},
+       "Cannot read nodes\nNode at  0.400000 has incorrect left leg", "{file}, line 2"},
       {"more node groups than sequences", 2,
        drawing({"m 1 0", "d 1 0.3", "d 2 0.3", "d 2 0", "m 1.5 0.3", "d 1.5 0.5", "d 2 0.5",
                 "d 2 0", "m 1.5 0.5", "d 1.5 0.7", "d 2 0.7", "d 2 0"}) +
            labels(2),
-       "Number of nodes in tree does not match number of\nsequences in alignment data"},
+       "Number of nodes in tree does not match number of\nsequences in alignment data",
+       "{file}, line 9"},
       {"a label's number that is no number", 2, drawing(kPair) + " c\n m x 0\n ptS1\n",
        "Line 6 of figure file {file} does not begin a label with a leaf number from 1 to 2\n"
-       " m x 0\n"},
+       " m x 0\n",
+       "{file}, line 6"},
       {"a label's number beyond the last leaf", 2,
        drawing(kPair) + " c\n m 1 0\n ptS1\n m 3 0\n ptS3",
        "Line 8 of figure file {file} does not begin a label with a leaf number from 1 to 2\n"
-       " m 3 0\n"},
+       " m 3 0\n",
+       "{file}, line 8"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
     host.messages.clear();
     EXPECT_EQ(read(c.nseq, c.figure), 0);
-    std::string message = c.message;
-    if (const std::size_t at = message.find("{file}"); at != std::string::npos) {
-      message.replace(at, 6, st.figfile);
-    }
-    EXPECT_EQ(error(), message);
+    EXPECT_EQ(error(), withFile(c.message));
+    EXPECT_EQ(errorDetail(), withFile(c.detail));
     EXPECT_TRUE(st.nodes.allocated());
   }
 }
@@ -208,6 +237,7 @@ TEST_F(ReadNodes, ReportsWhenTheNodeTableCannotBeHad) {
   st.fin = std::fopen(st.figfile.c_str(), "r");
   EXPECT_EQ(read_nodes(st, host, st.fin, n_nodes), 0);
   EXPECT_EQ(error(), "Unable to allocate memory to read\nfigure file");
+  EXPECT_EQ(errorDetail(), st.figfile);
   EXPECT_FALSE(st.nodes.allocated());
 }
 

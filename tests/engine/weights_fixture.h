@@ -84,6 +84,11 @@ class WeightsTest : public ::testing::Test {
     return m.text;
   }
 
+  // The detail of the one message shown (error() checks that there is one).
+  std::string errorDetail() const {
+    return host.messages.size() == 1 ? host.messages.front().detail : "";
+  }
+
   RunState st;
   RecordingHost host;
   std::filesystem::path dir_;

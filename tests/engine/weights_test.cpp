@@ -120,7 +120,8 @@ struct FailureCase {
   const char* what;
   std::vector<std::string> names;
   std::string file;
-  std::string message;  // "{file}" stands for the weights file's path
+  std::string message;      // "{file}" stands for the weights file's path
+  std::string detail = {};  // the same; none for the messages of the matching
 };
 
 TEST_F(Weights, ShowsWhyTheUserWeightsCannotBeUsed) {
@@ -128,14 +129,45 @@ TEST_F(Weights, ShowsWhyTheUserWeightsCannotBeUsed) {
       {"a name without a number",
        {"A", "B", "C"},
        "A 1\nB\nC 3\n",
-       "Unable to read line in file {file}\nB\n"},
-      {"an empty line", {"A", "B", "C"}, "A 1\n\nC 3\n", "Unable to read line in file {file}\n\n"},
+       "Unable to read line in file {file}\nB\n",
+       "{file}, line 2"},
+      {"an empty line",
+       {"A", "B", "C"},
+       "A 1\n\nC 3\n",
+       "Unable to read line in file {file}\n\n",
+       "{file}, line 2"},
+      {"a NUL before the weight",
+       {"A", "B"},
+       std::string("A 1\nB\0 2\n", 9),
+       "Unable to read line in file {file}\nB\\x00 2\n",
+       "{file}, line 2"},
       {"a last line without a number or line end",
        {"A", "B"},
        "A 1\nB",
-       "Unable to read line in file {file}\nB"},
-      {"one line too few", {"A", "B", "C"}, "A 1\nB 2\n", "Not enough lines in file {file}"},
-      {"an empty file", {"A"}, "", "Not enough lines in file {file}"},
+       "Unable to read line in file {file}\nB",
+       "{file}, line 2"},
+      {"a weight that is not a number",
+       {"A", "B"},
+       "A 1\nB nan\n",
+       "Line 2 of user weights file {file} holds a weight that is not a finite number\nB nan\n",
+       "{file}, line 2"},
+      {"an infinite weight",
+       {"A"},
+       "A -inf and a comment\n",
+       "Line 1 of user weights file {file} holds a weight that is not a finite number\n"
+       "A -inf and a comment\n",
+       "{file}, line 1"},
+      {"a weight too large for a float",
+       {"A", "B"},
+       "A 1e40\nB 1\n",
+       "Line 1 of user weights file {file} holds a weight that is not a finite number\nA 1e40\n",
+       "{file}, line 1"},
+      {"one line too few",
+       {"A", "B", "C"},
+       "A 1\nB 2\n",
+       "Not enough lines in file {file}",
+       "{file}, line 2"},
+      {"an empty file", {"A"}, "", "Not enough lines in file {file}", "{file}"},
       {"a name that is not in the file", {"A", "B", "C"}, "A 1\nX 2\nC 3\n", kUnmatched},
       {"names that differ after the fifteenth letter",
        {"a_name_longer_than_fifteen_1"},
@@ -147,6 +179,7 @@ TEST_F(Weights, ShowsWhyTheUserWeightsCannotBeUsed) {
     host.messages.clear();
     EXPECT_EQ(userWeights(c.names, c.file), 0);
     EXPECT_EQ(error(), withFile(c.message));
+    EXPECT_EQ(errorDetail(), withFile(c.detail));
     EXPECT_EQ(st.fin, nullptr);
   }
 }

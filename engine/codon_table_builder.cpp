@@ -1,0 +1,68 @@
+#include "codon_table_builder.h"
+
+#include <cmath>
+
+#include "codon_table.h"
+#include "residue_codes.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr const char* kTooManyCodons =
+    "More than 8 codons for %s in line %ld of codon preference file %s\n%s";
+constexpr const char* kGivenTwice =
+    "Codon %s is given twice in codon preference file %s (lines %ld and %ld)";
+constexpr const char* kNotFinite =
+    "Line %ld of codon preference file %s holds a preference that is not a finite number\n%s";
+
+constexpr int kMaxCodons = 8;
+constexpr long kAllCodons = 64;
+
+std::size_t indexOf(const Codon& codon) {
+  return static_cast<std::size_t>(16 * codon[0] + 4 * codon[1] + codon[2]);
+}
+
+}  // namespace
+
+CodonTableBuilder::CodonTableBuilder(RunState& st, RunHost& host) : st_(st), host_(host) {
+  st_.totcod = 0;
+  for (int& n : st_.ncodon) n = 0;
+}
+
+bool CodonTableBuilder::hasRoom(int residue, const LineReader& in) {
+  if (st_.ncodon[residue] < kMaxCodons) return true;
+  return fail(format(kTooManyCodons, reslist[residue], in.number(), st_.codfile.c_str(),
+                     in.asRead().c_str()),
+              in);
+}
+
+bool CodonTableBuilder::add(int residue, const Codon& codon, float preference,
+                            const LineReader& in) {
+  if (!hasRoom(residue, in)) return false;
+  long& given_on = given_on_[indexOf(codon)];
+  if (given_on != 0) {
+    const char letters[] = {baseLetter(codon[0]), baseLetter(codon[1]), baseLetter(codon[2]), '\0'};
+    return fail(format(kGivenTwice, letters, st_.codfile.c_str(), given_on, in.number()), in);
+  }
+  // The preference weighs the codon's bases in the choice of the best base,
+  // where a nan would never count and an infinity always win, unnoticed.
+  if (!std::isfinite(preference)) {
+    return fail(format(kNotFinite, in.number(), st_.codfile.c_str(), in.asRead().c_str()), in);
+  }
+  given_on = in.number();
+  const int slot = st_.ncodon[residue];
+  for (std::size_t l = 0; l < codon.size(); ++l) st_.codlist[residue][slot][l] = codon[l];
+  st_.codtab[residue][slot] = preference;
+  ++st_.ncodon[residue];
+  ++st_.totcod;
+  return true;
+}
+
+bool CodonTableBuilder::complete() const { return st_.totcod == kAllCodons; }
+
+bool CodonTableBuilder::fail(const std::string& text, const LineReader& in) {
+  showError(host_, text, lineDetail(st_.codfile, in.number()));
+  return false;
+}
+
+}  // namespace tarvelin

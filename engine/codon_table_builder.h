@@ -1,0 +1,52 @@
+// Fills the run's codon preference table one codon at a time. Every reader of
+// a codon table layout stores its codons through a builder, so that all
+// layouts take and refuse the same tables, with the same messages.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "line_reader.h"
+#include "run_host.h"
+#include "run_state.h"
+
+namespace tarvelin {
+
+// A codon as its three base codes, each 0 to 3 (see residue_codes.h).
+using Codon = std::array<int, 3>;
+
+class CodonTableBuilder {
+ public:
+  // Starts st's table empty (st.ncodon and st.totcod at 0). Messages name the
+  // file st.codfile; their detail is the file and the line that gave the codon.
+  CodonTableBuilder(RunState& st, RunHost& host);
+  CodonTableBuilder(const CodonTableBuilder&) = delete;
+  CodonTableBuilder& operator=(const CodonTableBuilder&) = delete;
+
+  // True when `residue` (a residue code, 20 for the stops) can take one more
+  // codon; a residue takes 8. Otherwise shows why, quoting the current line
+  // of `in`, and returns false.
+  bool hasRoom(int residue, const LineReader& in);
+
+  // Stores `codon` as the next codon of `residue`: its bases in st.codlist,
+  // its preference in st.codtab, counted in st.ncodon and st.totcod. The
+  // current line of `in` gave it. Refuses, after showing why, a residue
+  // without room, a codon that was given before (for any residue), and a
+  // preference that is not a finite number (nan, an infinity, or a number
+  // too large for a float, which reads as an infinity). Returns true when the
+  // codon was stored.
+  bool add(int residue, const Codon& codon, float preference, const LineReader& in);
+
+  // True once the table holds all 64 codons, each given once.
+  bool complete() const;
+
+ private:
+  bool fail(const std::string& text, const LineReader& in);
+
+  RunState& st_;
+  RunHost& host_;
+  // The line that gave each codon, by 16 * b1 + 4 * b2 + b3; 0 while none has.
+  std::array<long, 64> given_on_{};
+};
+
+}  // namespace tarvelin
