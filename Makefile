@@ -24,6 +24,7 @@ build-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test: build build-asan
+	@scripts/install-deps workflow || echo "make test: snakemake could not be installed, so the workflow test will be skipped"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 

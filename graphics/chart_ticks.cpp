@@ -9,7 +9,17 @@ namespace tarvelin {
 int xTickStep(int xr) {
   if (xr <= 50) return 10;
   if (xr <= 100) return 20;
-  return 50;
+  if (xr <= 10 * 50) return 50;
+  // Past ten steps of 50 the labels would run into each other: the step
+  // grows along 100, 200, 500, 1000, ... until ten steps cover the range.
+  long long decade = 100;
+  for (;;) {
+    for (const long long factor : {1, 2, 5}) {
+      const long long step = factor * decade;
+      if (xr <= 10 * step) return static_cast<int>(step);
+    }
+    decade *= 10;
+  }
 }
 
 float yTickStep(float range) {

@@ -24,7 +24,9 @@ struct Tick {
 };
 
 // Step between x ticks for xr = trunc(xmax - xmin) start positions:
-// 10 up to 50, 20 up to 100, 50 beyond.
+// 10 up to 50, 20 up to 100, 50 up to 500; beyond, the smallest of 100, 200,
+// 500, 1000, 2000, 5000, 10000, ... that covers xr in at most 10 steps, so
+// that the labels of a long stretch stay apart.
 int xTickStep(int xr);
 
 // Step between y ticks for a score range: 5 above 10, 2 above 5, 1 above 2,

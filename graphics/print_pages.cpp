@@ -2,11 +2,10 @@
 
 #include "chart_drawing.h"
 #include "chart_titles.h"
-#include "report_pages.h"
 
 namespace tarvelin {
 
-void PrintFilePage(platform::DC& DC, LineReader& report, const std::string& outfile,
+void PrintFilePage(platform::DC& DC, PagedReport& report, const std::string& outfile,
                    const int& npage, int& more) {
   const platform::DeviceCaps caps = DC.deviceCaps();
   platform::LogFont lf;
@@ -48,7 +47,8 @@ bool reopenReport(RunState& st) {
 }
 
 void printReportPages(platform::PrintJob& job, RunState& st, PrintFlags& flags) {
-  LineReader report(st.fout);
+  LineReader file(st.fout);
+  PagedReport report(file);
   int npage = 1;
   int more = 0;
   do {

@@ -10,6 +10,7 @@
 #include "platform/dc.h"
 #include "platform/print_job.h"
 #include "print_dialog.h"
+#include "report_pages.h"
 #include "run_state.h"
 
 namespace tarvelin {
@@ -17,7 +18,7 @@ namespace tarvelin {
 // Draws page `npage` of the report from the next lines of `report` and sets
 // `more` to 1 while the report may have lines for another page, else 0.
 // A line wider than the printable area is cut at its right edge.
-void PrintFilePage(platform::DC& DC, LineReader& report, const std::string& outfile,
+void PrintFilePage(platform::DC& DC, PagedReport& report, const std::string& outfile,
                    const int& npage, int& more);
 
 // Draws the graph of the run's window scores on the page: the title with the

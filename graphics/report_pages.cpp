@@ -1,5 +1,8 @@
 #include "report_pages.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "run_host.h"
 
 namespace tarvelin {
@@ -24,23 +27,32 @@ int reportFontHeight(int pixels_per_inch) {
   return -pointsToPixels(kReportPoints, pixels_per_inch);
 }
 
-ReportPage layoutReportPage(LineReader& report, const ReportPageArea& area,
+ReportPage layoutReportPage(PagedReport& report, const ReportPageArea& area,
                             const std::string& outfile, int npage) {
   ReportPage page;
   const double page_height = area.height;
   const int left_m = truncToPixel(0.1 * area.width);
   int print_pos = truncToPixel(0.07 * page_height);
   page.more = area.height > 0;
-  bool form_feed = false;
-  while (page.more && print_pos < 0.9 * page_height && !form_feed) {
-    if (!report.read()) {
+  while (page.more && print_pos < 0.9 * page_height) {
+    std::string text;
+    if (report.carried) {
+      text = std::move(*report.carried);
+      report.carried.reset();
+    } else if (!report.file.read()) {
       page.more = false;
-    } else if (report.text().starts_with(kFormFeed)) {
-      form_feed = true;
+      break;
     } else {
-      page.lines.push_back({{left_m, print_pos}, std::string(report.text())});
-      print_pos += area.char_height;
+      const std::string_view line = report.file.text();
+      const std::size_t after_form_feeds = std::min(line.find_first_not_of(kFormFeed), line.size());
+      text = line.substr(after_form_feeds);
+      if (after_form_feeds > 0 && !page.lines.empty()) {
+        report.carried = std::move(text);
+        break;
+      }
     }
+    page.lines.push_back({{left_m, print_pos}, std::move(text)});
+    print_pos += area.char_height;
   }
   page.footer = {{area.width / 2, truncToPixel(0.95 * page_height)},
                  format("%s - page %d", outfile.c_str(), npage)};
@@ -50,9 +62,10 @@ ReportPage layoutReportPage(LineReader& report, const ReportPageArea& area,
 std::vector<ReportPage> layoutReport(LineReader& report, const ReportPageArea& area,
                                      const std::string& outfile) {
   std::vector<ReportPage> pages;
+  PagedReport paged(report);
   int npage = 1;
   do {
-    pages.push_back(layoutReportPage(report, area, outfile, npage));
+    pages.push_back(layoutReportPage(paged, area, outfile, npage));
     ++npage;
   } while (pages.back().more);
   return pages;

@@ -52,8 +52,8 @@ class AppDialog : public platform::Dialog, public RunHost {
   void IDRun();
   void IDNew();
   void IDClose();
-  // The results (graphics/results_commands.cpp): the graph window, the
-  // best-oligo window, printing the report and the graph.
+  // The results (results_commands.cpp): the graph window, the best-oligo
+  // window, printing the report and the graph, all offered by graphics/.
   void IDGraph();
   void IDShowBest();
   void IDPrintOut();

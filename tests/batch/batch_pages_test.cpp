@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <new>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../support/batch_fixture.h"
 #include "page_files.h"
@@ -15,6 +17,25 @@ namespace tarvelin {
 namespace {
 
 class BatchPages : public testing::BatchTest {};
+
+// The first line that is not blank on each page of pdftotext's output (which
+// ends every page with a form feed), without its leading spaces.
+std::vector<std::string> firstLinesOfPages(const std::string& text) {
+  std::vector<std::string> first_lines;
+  std::istringstream pages(text);
+  for (std::string page; std::getline(pages, page, '\f');) {
+    std::istringstream lines(page);
+    std::string first;
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t start = line.find_first_not_of(' ');
+      if (start == std::string::npos) continue;
+      first = line.substr(start);
+      break;
+    }
+    first_lines.push_back(first);
+  }
+  return first_lines;
+}
 
 TEST_F(BatchPages, WritesTheGraphAndTheReportWithoutADisplay) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,6 +77,12 @@ TEST_F(BatchPages, WritesTheGraphAndTheReportWithoutADisplay) {
   const std::string printed = QString::fromUtf8(text.readAllStandardOutput()).toStdString();
   EXPECT_NE(printed.find("globins.out - page 3"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Tmelt Start"), std::string::npos);
+  // The section headings lead the second and the third page.
+  const std::vector<std::string> first_lines = firstLinesOfPages(printed);
+  ASSERT_GE(first_lines.size(), 3u) << printed;
+  EXPECT_TRUE(first_lines[0].starts_with("Tarvelin - ")) << first_lines[0];
+  EXPECT_EQ(first_lines[1], "Best window sequences - length 20");
+  EXPECT_EQ(first_lines[2], "Comparison of original and best sequences:");
 }
 
 // The report from a line on, where the input file names no longer appear.

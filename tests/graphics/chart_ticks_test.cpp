@@ -29,8 +29,23 @@ ChartScale zoom(RunState& st, const DataRange& range) {
 }
 
 TEST(TickSteps, ChangeAtTheirBounds) {
-  for (const auto& [xr, xd] : std::vector<std::pair<int, int>>{
-           {0, 10}, {50, 10}, {51, 20}, {100, 20}, {101, 50}, {5000, 50}}) {
+  for (const auto& [xr, xd] : std::vector<std::pair<int, int>>{{0, 10},
+                                                               {50, 10},
+                                                               {51, 20},
+                                                               {100, 20},
+                                                               {101, 50},
+                                                               {500, 50},
+                                                               {501, 100},
+                                                               {1000, 100},
+                                                               {1001, 200},
+                                                               {2001, 500},
+                                                               {5000, 500},
+                                                               {5001, 1000},
+                                                               {14999, 2000},
+                                                               {20001, 5000},
+                                                               {1000000, 100000},
+                                                               {1000001, 200000},
+                                                               {2147483647, 500000000}}) {
     EXPECT_EQ(xTickStep(xr), xd) << xr;
   }
   for (const auto& [range, yd] : std::vector<std::pair<float, float>>{
@@ -53,6 +68,26 @@ TEST(GraphXTicks, StepWithTheNumberOfWindows) {
     RunState st;
     EXPECT_EQ(labels(xTicks(graph(st, c.nwindow, 16))), c.labels) << c.nwindow;
   }
+}
+
+// Past 500 windows the step grows with the range, so that a long stretch
+// never gets more than eleven labels: the graph, a zoom and the printed page.
+TEST(LongStretchXTicks, StayWithinTenSteps) {
+  RunState st;
+  EXPECT_EQ(
+      labels(xTicks(graph(st, 14999, 16))),
+      (std::vector<std::string>{"0", "2000", "4000", "6000", "8000", "10000", "12000", "14000"}));
+  RunState zoomed;
+  setPlot(zoomed, 15000, 16);
+  // xr = 5765 gives steps of 1000; trunc(1234.5) is no multiple, so the
+  // first tick is the next one above.
+  EXPECT_EQ(labels(xTicks(zoomScale(zoomed, 1000, 500, {1234.5f, 7000, 0, 16}).value())),
+            (std::vector<std::string>{"2000", "3000", "4000", "5000", "6000", "7000"}));
+  RunState printed;
+  setPlot(printed, 1000000, 16);
+  EXPECT_EQ(labels(xTicks(graphPageScale(printed, 2480, 3508).value())),
+            (std::vector<std::string>{"0", "100000", "200000", "300000", "400000", "500000",
+                                      "600000", "700000", "800000", "900000", "1000000"}));
 }
 
 TEST(GraphXTicks, MarksHangBelowTheAxisWithTheirLabels) {

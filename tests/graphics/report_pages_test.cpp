@@ -114,32 +114,42 @@ TEST(ReportPages, ALastLineOnTheLastPositionGivesAFooterOnlyPage) {
   EXPECT_EQ(pagesOf(numberedLines(1, 56), kPage).size(), 1u);
 }
 
-TEST(ReportPages, AFormFeedLineEndsThePageUnprinted) {
+TEST(ReportPages, AFormFeedLineStartsTheNextPageWithItsText) {
   struct Case {
     const char* what;
     std::string report;
     std::vector<std::vector<std::string>> pages;
   };
   const std::vector<Case> cases = {
-      {"form feed alone", "a\nb\n\f\nc\n", {{"a", "b"}, {"c"}}},
-      {"form feed and text", "a\n\fBest window sequences - length 20\nb\n", {{"a"}, {"b"}}},
+      {"form feed and text",
+       "a\n\fBest window sequences - length 20\nb\n",
+       {{"a"}, {"Best window sequences - length 20", "b"}}},
+      {"form feed alone: an empty first line", "a\nb\n\f\nc\n", {{"a", "b"}, {"", "c"}}},
       {"form feed later in a line is text", "a \f b\n", {{"a \f b"}}},
-      {"two in a row", "a\n\f1\n\f2\nb\n", {{"a"}, {}, {"b"}}},
-      {"form feed last", "a\n\f\n", {{"a"}, {}}},
-      // The page fills up just before the form feed line, which is the first
-      // read for the next page: that page carries only its footer.
+      {"two in a row", "a\n\f1\n\f2\nb\n", {{"a"}, {"1"}, {"2", "b"}}},
+      {"two form feeds at the start of a line", "a\n\f\fheading\n", {{"a"}, {"heading"}}},
+      {"form feed last", "a\n\f\n", {{"a"}, {""}}},
+      // Nothing printed yet: the form feed ends no page.
+      {"at the top of the report", "\fheading\nb\n", {{"heading", "b"}}},
       {"right after a full page",
        numberedLines(1, 10) + "\fnext\nlast\n",
        {{"line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8", "line 9",
          "line 10"},
-        {},
-        {"last"}}},
+        {"next", "last"}}},
+      {"on the last position of a page",
+       numberedLines(1, 9) + "\fnext\n",
+       {{"line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8", "line 9"},
+        {"next"}}},
   };
   for (const Case& c : cases) {
     const std::vector<ReportPage> pages = pagesOf(c.report, kSmall);
     std::vector<std::vector<std::string>> got;
     for (const ReportPage& page : pages) got.push_back(texts(page));
     EXPECT_EQ(got, c.pages) << c.what;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+      EXPECT_EQ(pages[n].more, n + 1 < pages.size()) << c.what << ", page " << n + 1;
+      EXPECT_EQ(pages[n].footer.text, "/home/user/globins.out - page " + std::to_string(n + 1));
+    }
   }
 }
 
@@ -166,40 +176,43 @@ TEST(ReportPages, APageWithNoHeightEndsTheReport) {
   EXPECT_FALSE(pages[0].more);
 }
 
-// A whole report: every line but those that begin with a form feed is
-// printed once, in order, and each form feed starts a new page.
-TEST(ReportPages, AWholeReportLosesOnlyItsFormFeedLines) {
+// A whole report: every line is printed once, in order, without its form
+// feed; each section heading begins a page, and no page but the last of a
+// report that fills its last page is empty.
+TEST(ReportPages, AWholeReportPrintsEveryLineAndStartsAPageAtEachHeading) {
   const std::string report =
       testing::readFile(std::string(TARVELIN_TEST_DATA) + "/expected/globins.out");
   std::vector<std::string> expected;
-  // Where in the printed lines a page must begin: after each form feed line.
-  std::vector<std::size_t> after_form_feed;
-  bool form_feed = false;
+  std::vector<std::string> headings;
   std::istringstream in(report);
   for (std::string line; std::getline(in, line);) {
     if (line.starts_with('\f')) {
-      form_feed = true;
-      continue;
+      line.erase(0, 1);
+      headings.push_back(line);
     }
-    if (form_feed) after_form_feed.push_back(expected.size());
-    form_feed = false;
     expected.push_back(line);
   }
-  ASSERT_EQ(after_form_feed.size(), 2u);
-  const std::vector<ReportPage> pages = pagesOf(report, kPage);
-  std::vector<std::string> printed;
-  std::vector<std::size_t> page_starts;
-  for (const ReportPage& page : pages) {
-    page_starts.push_back(printed.size());
-    for (const PlacedText& line : page.lines) printed.push_back(line.text);
-  }
-  EXPECT_EQ(printed, expected);
-  for (const std::size_t first : after_form_feed) {
-    EXPECT_NE(std::find(page_starts.begin(), page_starts.end(), first), page_starts.end())
-        << "no page starts with line " << first << ": " << expected[first];
-  }
-  for (std::size_t n = 0; n < pages.size(); ++n) {
-    EXPECT_EQ(pages[n].footer.text, "/home/user/globins.out - page " + std::to_string(n + 1));
+  ASSERT_EQ(headings, (std::vector<std::string>{"Best window sequences - length 20",
+                                                "Comparison of original and best sequences:"}));
+  for (const ReportPageArea& area : {kPage, kSmall}) {
+    const std::vector<ReportPage> pages = pagesOf(report, area);
+    std::vector<std::string> printed;
+    std::vector<std::string> page_starts;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+      const ReportPage& page = pages[n];
+      EXPECT_EQ(page.footer.text, "/home/user/globins.out - page " + std::to_string(n + 1));
+      if (page.lines.empty()) {
+        EXPECT_EQ(n + 1, pages.size()) << "page " << n + 1 << " of " << area.height;
+        continue;
+      }
+      page_starts.push_back(page.lines.front().text);
+      for (const PlacedText& line : page.lines) printed.push_back(line.text);
+    }
+    EXPECT_EQ(printed, expected) << area.height;
+    for (const std::string& heading : headings) {
+      EXPECT_NE(std::find(page_starts.begin(), page_starts.end(), heading), page_starts.end())
+          << heading << ", height " << area.height;
+    }
   }
 }
 

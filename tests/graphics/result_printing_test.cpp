@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../shell/shell_fixture.h"
+#include "../support/temp_dir.h"
 #include "app_dialog.h"
 #include "control_ids.h"
 #include "plot_run.h"
@@ -160,12 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PagesCase{"the last line on the last position: a page with only its footer",
                                 numbered(1, kLinesPerPage),
                                 {numberedLines(1, kLinesPerPage), {}}},
-                      PagesCase{"a form feed line ends the page unprinted",
-                                numbered(1, 2) + "\f1 not printed\n" + numbered(3, 2),
-                                {numberedLines(1, 2), numberedLines(3, 2)}},
-                      PagesCase{"a full page before a form feed: the next page has only its footer",
-                                numbered(1, kLinesPerPage) + "\f\n" + numbered(58, 1),
-                                {numberedLines(1, kLinesPerPage), {}, numberedLines(58, 1)}}));
+                      PagesCase{"a form feed line ends the page, its text begins the next",
+                                numbered(1, 2) + "\fheading\n" + numbered(3, 2),
+                                {numberedLines(1, 2), {"heading", "line 3", "line 4"}}},
+                      PagesCase{"a full page before a form feed: no page with only its footer",
+                                numbered(1, kLinesPerPage) + "\fheading\n" + numbered(58, 1),
+                                {numberedLines(1, kLinesPerPage), {"heading", "line 58"}}}));
+
+// The example run's report: each section heading is the first line of its
+// page, as it stands in the file without its form feed.
+TEST_F(Printing, TheReportsHeadingsBeginTheirPages) {
+  writeReport(testing::readFile(std::string(TARVELIN_TEST_DATA) + "/expected/globins.out"));
+  backend.answerPrintDialog(kPrinter);
+  app.IDPrintOut();
+  const platform::PrintRecord& job = lastJob();
+  EXPECT_TRUE(job.ended);
+  ASSERT_EQ(job.pages.size(), 3u);
+  const std::vector<std::string> first = linesOf(job.pages[0]);
+  const std::vector<std::string> second = linesOf(job.pages[1]);
+  const std::vector<std::string> third = linesOf(job.pages[2]);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  ASSERT_FALSE(third.empty());
+  EXPECT_TRUE(first.front().starts_with("Tarvelin - "));
+  EXPECT_EQ(second.front(), "Best window sequences - length 20");
+  EXPECT_EQ(third.front(), "Comparison of original and best sequences:");
+  EXPECT_EQ(first.size() + second.size() + third.size(), 98u) << "every line of the file";
+  EXPECT_EQ(textsOf(job.pages[1]).front()->points.at(0), (platform::Point{240, kFirstLine}));
+}
 
 TEST_F(Printing, ASecondPrintRepeatsThePages) {
   writeReport(numbered(1, 70));

@@ -1,5 +1,7 @@
 // The main dialog's commands for the results: the graph window, the
-// best-oligo window, and printing the report and the graph.
+// best-oligo window, and printing the report and the graph. The windows,
+// the printing dialog and the pages are graphics/'s; these handlers open
+// them and keep the workflow state.
 #include "app_dialog.h"
 #include "graph_window.h"
 #include "print_pages.h"
