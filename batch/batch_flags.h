@@ -12,6 +12,7 @@ namespace tarvelin {
 struct BatchOptions {
   std::string alignment;
   std::string codons;
+  std::optional<long> genetic_code;  // the number of a known NCBI translation table
   std::optional<long> start;
   std::optional<long> stop;
   long window = 20;

@@ -4,6 +4,7 @@
 
 #include "batch_flags.h"
 #include "file_names.h"
+#include "genetic_codes.h"
 #include "run_driver.h"
 #include "run_host.h"
 #include "start_stop_rules.h"
@@ -72,6 +73,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
 
   st.msffile = options.alignment;
   st.codfile = options.codons;
+  st.genetic_code = options.genetic_code ? findGeneticCode(*options.genetic_code) : nullptr;
   st.TheMode = NONE;
   if (options.user_weights) {
     st.TheMode = USER;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codon_table_builder.h"
+#include "genetic_codes.h"
 #include "line_reader.h"
 #include "printable_text.h"
 #include "residue_codes.h"
@@ -97,14 +98,18 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
   }
 }
 
-int translate(const int* bases, long nbase, char* prot, long iframe) {
+int translate(const int* bases, long nbase, char* prot, long iframe, const char* genetic_code) {
   for (long i = 0; i < nbase; i += 3) {
     const int b1 = bases[iframe + i];
     const int b2 = bases[iframe + i + 1];
     const int b3 = bases[iframe + i + 2];
-    prot[i / 3] = (b1 < 0 || b2 < 0 || b3 < 0) ? '.' : the_code[16 * b1 + 4 * b2 + b3];
+    prot[i / 3] = (b1 < 0 || b2 < 0 || b3 < 0) ? '.' : genetic_code[16 * b1 + 4 * b2 + b3];
   }
   return 1;
+}
+
+const char* translationCode(const RunState& st) {
+  return st.genetic_code != nullptr ? st.genetic_code->letters.data() : the_code;
 }
 
 }  // namespace tarvelin

@@ -1,5 +1,5 @@
-// The codon preference table of the target organism, and the standard
-// genetic code used to translate the best DNA sequence back into protein.
+// The codon preference table of the target organism, and the genetic code
+// used to translate the best DNA sequence back into protein.
 //
 // The codon preference file, as a user writes it (columns counted from 1):
 //
@@ -47,7 +47,13 @@ int ReadCodon(RunState& st, RunHost& host, std::FILE* fin);
 int same(const char* s1, const char* s2, int n);
 
 // Translates nbase base codes from bases[iframe] on, one letter per codon into
-// prot ('.' where a codon holds a -1). Not NUL-terminated. Returns 1.
-int translate(const int* bases, long nbase, char* prot, long iframe);
+// prot ('.' where a codon holds a -1), by `genetic_code` (64 letters ordered
+// as the_code). Not NUL-terminated. Returns 1.
+int translate(const int* bases, long nbase, char* prot, long iframe,
+              const char* genetic_code = the_code);
+
+// The letters of the run's genetic code: the table chosen in st.genetic_code,
+// or the standard code when none was chosen.
+const char* translationCode(const RunState& st);
 
 }  // namespace tarvelin

@@ -1,6 +1,7 @@
 #include "codon_table_builder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "codon_table.h"
 #include "residue_codes.h"
@@ -24,6 +25,24 @@ std::size_t indexOf(const Codon& codon) {
 
 }  // namespace
 
+std::optional<Codon> codonOfLetters(std::string_view letters) {
+  if (letters.size() != 3) return std::nullopt;
+  Codon codon{};
+  for (std::size_t l = 0; l < codon.size(); ++l) {
+    const char letter = letters[l] == 'U' ? 'T' : letters[l];
+    const char* base = letter != '\0' ? std::strchr(code, letter) : nullptr;
+    if (base == nullptr) return std::nullopt;
+    codon[l] = static_cast<int>(base - code);
+  }
+  return codon;
+}
+
+int rowOfAminoAcid(char letter) {
+  if (letter == '*') return kGapCode;
+  if (letter < 'A' || letter > 'Z') return -1;
+  return residueCode(letter);
+}
+
 CodonTableBuilder::CodonTableBuilder(RunState& st, RunHost& host) : st_(st), host_(host) {
   st_.totcod = 0;
   for (int& n : st_.ncodon) n = 0;
@@ -36,13 +55,17 @@ bool CodonTableBuilder::hasRoom(int residue, const LineReader& in) {
               in);
 }
 
-bool CodonTableBuilder::add(int residue, const Codon& codon, float preference,
-                            const LineReader& in) {
+bool CodonTableBuilder::add(int residue, const Codon& codon, float preference, const LineReader& in,
+                            std::string_view written) {
   if (!hasRoom(residue, in)) return false;
   long& given_on = given_on_[indexOf(codon)];
   if (given_on != 0) {
-    const char letters[] = {baseLetter(codon[0]), baseLetter(codon[1]), baseLetter(codon[2]), '\0'};
-    return fail(format(kGivenTwice, letters, st_.codfile.c_str(), given_on, in.number()), in);
+    std::string letters(written);
+    if (letters.empty()) {
+      for (int base : codon) letters += baseLetter(base);
+    }
+    return fail(format(kGivenTwice, letters.c_str(), st_.codfile.c_str(), given_on, in.number()),
+                in);
   }
   // The preference weighs the codon's bases in the choice of the best base,
   // where a nan would never count and an infinity always win, unnoticed.
@@ -56,6 +79,10 @@ bool CodonTableBuilder::add(int residue, const Codon& codon, float preference,
   ++st_.ncodon[residue];
   ++st_.totcod;
   return true;
+}
+
+void CodonTableBuilder::setPreference(int residue, int slot, float preference) {
+  st_.codtab[residue][slot] = preference;
 }
 
 bool CodonTableBuilder::complete() const { return st_.totcod == kAllCodons; }

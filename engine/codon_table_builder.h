@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "line_reader.h"
 #include "run_host.h"
@@ -14,6 +16,15 @@ namespace tarvelin {
 
 // A codon as its three base codes, each 0 to 3 (see residue_codes.h).
 using Codon = std::array<int, 3>;
+
+// The letters of the layouts that write codons and amino acids as letters.
+// A codon is three of A C G T U in upper case, U being read as T; nullopt
+// for anything else.
+std::optional<Codon> codonOfLetters(std::string_view letters);
+
+// The row of an amino acid's one-letter code (upper case), 20 for "*", the
+// stop codons; -1 for anything else.
+int rowOfAminoAcid(char letter);
 
 class CodonTableBuilder {
  public:
@@ -34,8 +45,15 @@ class CodonTableBuilder {
   // without room, a codon that was given before (for any residue), and a
   // preference that is not a finite number (nan, an infinity, or a number
   // too large for a float, which reads as an infinity). Returns true when the
-  // codon was stored.
-  bool add(int residue, const Codon& codon, float preference, const LineReader& in);
+  // codon was stored. `written` is the codon as the line writes it, for the
+  // message of a codon given twice; empty: its bases in the letters A C G T.
+  bool add(int residue, const Codon& codon, float preference, const LineReader& in,
+           std::string_view written = {});
+
+  // Replaces the preference of the `slot`-th codon stored for `residue`, for
+  // a layout whose preferences follow from the whole table once it is read.
+  // The caller sees to it that `preference` is a finite number.
+  void setPreference(int residue, int slot, float preference);
 
   // True once the table holds all 64 codons, each given once.
   bool complete() const;

@@ -166,7 +166,7 @@ int Output(RunState& st, RunHost& host) {
     showError(host, kNoOutputArrays);
     return 0;
   }
-  translate(st.best_base.data(), st.nbase, st.best_prot.data(), 0);
+  translate(st.best_base.data(), st.nbase, st.best_prot.data(), 0, translationCode(st));
   writeBestSequence(st);
   if (st.OmitGaps == 1) std::fputs("\nWindows with gaps in any sequence not considered\n", st.fout);
   scoreAndRankWindows(st);

@@ -11,6 +11,8 @@
 
 namespace tarvelin {
 
+struct GeneticCode;
+
 // Weighting method.
 enum WMODE { NONE = 0, USER = 1, GERS = 2 };
 
@@ -37,6 +39,10 @@ struct RunState {
   WMODE TheMode = NONE;
   int OmitGaps = 1;    // 1: windows with a gap position are not ranked
   int IgnoreCase = 1;  // 1: sequence names match without regard to case
+  // The genetic code chosen for the run (genetic_codes.h): it gives the rows
+  // of a codon table that lists codons without amino acids, and translates
+  // the best sequence. nullptr: none chosen, the standard code.
+  const GeneticCode* genetic_code = nullptr;
 
   // Streams: the input file being read, and the report.
   std::FILE* fin = nullptr;

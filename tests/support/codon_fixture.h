@@ -1,5 +1,6 @@
 // A complete codon preference table for tests: every residue's codons share
-// its preference equally, the stop codons stand under "End".
+// its preference equally, the stop codons stand under "End". And the reading
+// of a table by one of the codon table readers, with what it stored and said.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "codon_table.h"
+#include "memory_file.h"
+#include "recording_host.h"
 #include "residue_codes.h"
 
 namespace tarvelin::testing {
@@ -39,6 +42,45 @@ inline std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line;
   return text;
+}
+
+// What a reader did with a text: its result, and its messages with their details.
+struct CodonReading {
+  bool result = false;
+  std::vector<std::string> messages;
+  std::vector<std::string> details;
+};
+
+// Reads `text` into `st` with `reader` (ReadCodon or another layout's reader).
+template <typename Reader>
+CodonReading readCodonText(Reader reader, RunState& st, const std::string& text) {
+  RecordingHost host;
+  MemoryFile file(text);
+  CodonReading reading;
+  reading.result = reader(st, host, file.get());
+  reading.messages = host.texts();
+  for (const Message& m : host.messages) reading.details.push_back(m.detail);
+  return reading;
+}
+
+// A codon with its preference as rowOf shows it: "TTT 0.75" (nine digits,
+// which tell every two floats apart).
+inline std::string codonEntry(const std::string& codon, float preference) {
+  char entry[40];
+  std::snprintf(entry, sizeof entry, "%s %.9g", codon.c_str(), static_cast<double>(preference));
+  return entry;
+}
+
+// The codons stored in `row`, in their order, in DNA letters with their
+// preferences.
+inline std::vector<std::string> rowOf(const RunState& st, int row) {
+  std::vector<std::string> codons;
+  for (int k = 0; k < st.ncodon[row]; ++k) {
+    const std::string letters = {code[st.codlist[row][k][0]], code[st.codlist[row][k][1]],
+                                 code[st.codlist[row][k][2]]};
+    codons.push_back(codonEntry(letters, st.codtab[row][k]));
+  }
+  return codons;
 }
 
 }  // namespace tarvelin::testing

@@ -1,0 +1,71 @@
+#include "codon_layouts.h"
+
+#include "codon_table.h"
+#include "codon_table_builder.h"
+#include "codon_usage_text.h"
+#include "emboss_codon_table.h"
+#include "line_reader.h"
+#include "number_fields.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr const char* kCodeNeedsCounts =
+    "The genetic code applies only to codon tables without amino acids";
+
+bool isEmpty(std::string_view line) {
+  for (char c : line) {
+    if (!isBlank(c)) return false;
+  }
+  return true;
+}
+
+bool beginsWithCodon(std::string_view line) {
+  return codonOfLetters(line.substr(0, 3)) && (line.size() == 3 || isBlank(line[3]));
+}
+
+}  // namespace
+
+CodonLayout recognizeCodonLayout(std::FILE* fin) {
+  LineReader in(fin);
+  CodonGroupForm groups = CodonGroupForm::None;
+  bool first_is_emboss = false;
+  bool seen_text = false;
+  while (in.read()) {
+    const std::string_view line = in.text();
+    if (startsWith(line, "AmAcid")) {
+      groups = CodonGroupForm::None;
+      first_is_emboss = false;
+      break;
+    }
+    if (groups == CodonGroupForm::None) groups = firstCodonGroup(line);
+    if (!seen_text && !isEmpty(line)) {
+      seen_text = true;
+      first_is_emboss = startsWith(line, "#") || beginsWithCodon(line);
+    }
+  }
+  std::rewind(fin);
+  if (groups == CodonGroupForm::Counts) return CodonLayout::UsageCounts;
+  if (groups == CodonGroupForm::Fractions) return CodonLayout::UsageFractions;
+  return first_is_emboss ? CodonLayout::Emboss : CodonLayout::Preference;
+}
+
+bool readCodonTable(RunState& st, RunHost& host, std::FILE* fin) {
+  const CodonLayout layout = recognizeCodonLayout(fin);
+  if (st.genetic_code != nullptr && layout != CodonLayout::UsageCounts) {
+    showError(host, kCodeNeedsCounts, st.codfile);
+    return false;
+  }
+  switch (layout) {
+    case CodonLayout::Preference:
+      return ReadCodon(st, host, fin) != 0;
+    case CodonLayout::UsageCounts:
+    case CodonLayout::UsageFractions:
+      return readCodonUsageText(st, host, fin);
+    case CodonLayout::Emboss:
+      return readEmbossCodonTable(st, host, fin);
+  }
+  return false;
+}
+
+}  // namespace tarvelin

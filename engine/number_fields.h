@@ -1,0 +1,23 @@
+// Numbers and white space in the fields of the codon table layouts that
+// separate their fields by white space. A number is read as the program's
+// other readers read one with "%g", but only a field that is a number as a
+// whole counts: "0.5x" is no number, where "%g" would read 0.5.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tarvelin {
+
+// Space, tab, and the other characters that "%g" skips as white space.
+inline bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
+}
+
+// The number that the whole of `field` is, as a float (a number too large for
+// a float is an infinity, as "%g" reads it) or as a double; nullopt when
+// `field` is empty, begins with white space or holds more than a number.
+std::optional<float> floatField(std::string_view field);
+std::optional<double> doubleField(std::string_view field);
+
+}  // namespace tarvelin

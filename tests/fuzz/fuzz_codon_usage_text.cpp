@@ -1,0 +1,20 @@
+// Fuzzes the reader of the codon usage database's text, with the genetic
+// code that the input's length picks (none for the numbers without a
+// table), and the recognition of codon table layouts on the same bytes.
+#include "codon_layouts.h"
+#include "codon_usage_text.h"
+#include "fuzz_host.h"
+#include "genetic_codes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tarvelin;
+  RunState st;
+  fuzzing::QuietHost host;
+  st.codfile = "fuzz.txt";
+  st.genetic_code = findGeneticCode(static_cast<long>(size % 40));
+  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
+  recognizeCodonLayout(file);
+  readCodonUsageText(st, host, file);
+  std::fclose(file);
+  return 0;
+}

@@ -1,0 +1,14 @@
+// Fuzzes the reader of EMBOSS codon usage tables.
+#include "emboss_codon_table.h"
+#include "fuzz_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tarvelin;
+  RunState st;
+  fuzzing::QuietHost host;
+  st.codfile = "fuzz.cut";
+  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
+  readEmbossCodonTable(st, host, file);
+  std::fclose(file);
+  return 0;
+}
