@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/dialog.h"
@@ -51,6 +52,10 @@ QString filterFor(const std::string& pattern) {
 class QtBackend : public Backend {
  public:
   QtBackend(int& argc, char** argv) : app_(argc, argv) {
+    // Qt takes the user's locale for everything; the engine reads and writes
+    // numbers with the C library, whose decimal point must stay a point in
+    // every language, or "0.212" reads as 0 and reports print "15,79".
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tarvelin"));
   }

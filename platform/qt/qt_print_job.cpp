@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -280,6 +281,8 @@ FileOutputSession::FileOutputSession() : impl_(std::make_unique<Impl>()) {
   static char name[] = "tarvelin-batch";
   static char* argv[] = {name, nullptr};
   impl_->app = std::make_unique<QGuiApplication>(argc, argv);
+  // As in the desktop program: numbers keep their decimal point.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 FileOutputSession::~FileOutputSession() = default;
