@@ -2,13 +2,18 @@
 // run of tarvelin-batch and each step of the run, measures the run's peak
 // memory, and sets them against the targets: the whole run within 1.5 x the
 // time of tokenising the file twice (LC_ALL=C wc -w FILE FILE), peak memory
-// within 1.3 x the residue matrix.
+// within 1.3 x the residue matrix. Then it runs the steps in-process on
+// 2 sequences x 100,000 and x 400,000 columns with gaps kept (about 300,000
+// and 1.2 million windows) and times the ranking of their windows alone:
+// four times the windows within 5 x the time. It exits with 1 when a target
+// is missed.
 //
 // Usage: tarvelin-bench BATCH_BINARY CODON_FILE WORK_DIR
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +29,7 @@
 #include "probability_model.h"
 #include "report.h"
 #include "run_driver.h"
+#include "window_ranking.h"
 
 namespace {
 
@@ -32,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 constexpr long kSequences = 10000;
 constexpr long kColumns = 5000;
 constexpr int kRepeats = 3;
+constexpr int kRankingRepeats = 5;
+constexpr long kShortColumns = 100000;
+constexpr double kRankingTarget = 5.0;
 
 class SilentHost : public tarvelin::RunHost {
  public:
@@ -92,24 +101,33 @@ double timed(const std::function<void()>& step) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The steps of a run one by one, in-process, as the run driver calls them.
-bool timeSteps(const std::string& alignment, const std::string& codons, const std::string& report) {
+struct StepTimes {
+  double counting = 0;
+  double filling = 0;
+  double model = 0;
+  double output = 0;
+};
+
+// The steps of a run one by one, in-process, as the run driver calls them,
+// with the whole stretch and windows of 20 bases. st.OmitGaps is the
+// caller's.
+bool runSteps(tarvelin::RunState& st, const std::string& alignment, const std::string& codons,
+              const std::string& report, StepTimes& times) {
   using namespace tarvelin;
-  RunState st;
   SilentHost host;
   st.msffile = alignment;
   st.codfile = codons;
   st.fin = openInput(alignment);
   if (st.fin == nullptr) return false;
   int ok = 1;
-  const double counting = timed([&] { ok &= ReadSeq(st, host, st.fin, st.nseq, st.num, 1); });
+  times.counting = timed([&] { ok &= ReadSeq(st, host, st.fin, st.nseq, st.num, 1); });
   st.NSEQ = st.nseq;
   st.NUM = st.num;
   st.Psize = st.NSEQ * st.NUM;
   ok &= st.prot.allocate(st.Psize, st.allocation_hook) &&
         st.names.allocate(st.NSEQ, st.allocation_hook);
   std::rewind(st.fin);
-  const double filling = timed([&] { ok &= ReadSeq(st, host, st.fin, st.nseq, st.num, 0); });
+  times.filling = timed([&] { ok &= ReadSeq(st, host, st.fin, st.nseq, st.num, 0); });
   closeStream(st.fin);
   st.fin = openInput(codons);
   ok &= st.fin != nullptr && ReadCodon(st, host, st.fin);
@@ -125,27 +143,96 @@ bool timeSteps(const std::string& alignment, const std::string& codons, const st
         st.base_prob.allocate(st.base_size, st.allocation_hook) &&
         st.best_prob.allocate(st.asize3, st.allocation_hook) &&
         st.best_base.allocate(st.asize3, st.allocation_hook);
-  const double model = timed([&] { GetProb(st, host); });
+  times.model = timed([&] { GetProb(st, host); });
   st.fout = std::fopen(report.c_str(), "w");
   ok &= st.fout != nullptr;
-  const double output = timed([&] { ok &= Output(st, host); });
+  times.output = timed([&] { ok &= Output(st, host); });
   closeStream(st.fout);
+  return ok == 1;
+}
 
-  // The ranking alone, again over the scores that the report step computed.
-  std::vector<long> ranking(static_cast<std::size_t>(st.nwindow) + 1);
+// Every window of the report step's scores, in window order, as the report
+// step lists them with gaps kept.
+std::vector<long> everyWindow(const tarvelin::RunState& st) {
+  std::vector<long> list(static_cast<std::size_t>(std::max(st.nwindow, 0L)));
+  for (std::size_t k = 0; k < list.size(); ++k) list[k] = static_cast<long>(k);
+  return list;
+}
+
+// The ranking alone, again over the scores that the report step computed;
+// best of kRankingRepeats. Leaves the ranked list in `list`.
+double rankingTime(const tarvelin::RunState& st, std::vector<long>& list) {
+  double best = 0;
+  for (int repeat = 0; repeat < kRankingRepeats; ++repeat) {
+    list = everyWindow(st);
+    const double seconds = timed([&] {
+      tarvelin::rankWindows(list.data(), static_cast<long>(list.size()), st.window_prob.data());
+    });
+    if (repeat == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
+// The same windows inserted one by one into putindex's flat list, once.
+double flatRankingTime(const tarvelin::RunState& st, std::vector<long>& list) {
+  const std::vector<long> windows = everyWindow(st);
+  list.assign(windows.size() + 1, 0);
   long nindex = 0;
-  const double ranking_time = timed([&] {
-    for (long i = 0; i < st.nwindow; ++i) {
-      putindex(ranking.data(), st.window_prob.data(), nindex, i, i == 0 ? 1 : 0);
+  const double seconds = timed([&] {
+    for (long window : windows) {
+      tarvelin::putindex(list.data(), st.window_prob.data(), nindex, window, nindex == 0 ? 1 : 0);
     }
   });
+  list.resize(static_cast<std::size_t>(nindex));
+  return seconds;
+}
 
-  std::printf("  counting pass          %8.3f s\n", counting);
-  std::printf("  filling pass           %8.3f s\n", filling);
-  std::printf("  probability model      %8.3f s\n", model);
-  std::printf("  scoring, ranking, report %6.3f s  (ranking alone %.3f s, %ld windows)\n", output,
-              ranking_time, st.nwindow);
-  return ok == 1;
+bool timeSteps(const std::string& alignment, const std::string& codons, const std::string& report) {
+  tarvelin::RunState st;
+  StepTimes times;
+  const bool ok = runSteps(st, alignment, codons, report, times);
+  std::vector<long> list;
+  const double ranking_time = rankingTime(st, list);
+  std::printf("  counting pass          %8.3f s\n", times.counting);
+  std::printf("  filling pass           %8.3f s\n", times.filling);
+  std::printf("  probability model      %8.3f s\n", times.model);
+  std::printf("  scoring, ranking, report %6.3f s  (ranking alone %.3f s, %ld windows)\n",
+              times.output, ranking_time, st.nwindow);
+  return ok;
+}
+
+// Ranks every window of two long sequences, gaps kept, at two lengths: the
+// ranking grows with n log n, so four times the windows may take at most
+// kRankingTarget times as long. The shorter is also ranked in the flat list,
+// for its time and to check that both give the same order.
+bool timeRanking(const std::filesystem::path& dir, const std::string& codons, bool& met) {
+  const std::string alignment = (dir / "ranking.msf").string();
+  const std::string report = (dir / "ranking.out").string();
+  double seconds[2] = {};
+  for (int longer = 0; longer < 2; ++longer) {
+    const long columns = longer == 1 ? 4 * kShortColumns : kShortColumns;
+    if (!tarvelin::testing::writeAlignment(alignment, 2, columns)) return false;
+    tarvelin::RunState st;
+    st.OmitGaps = 0;
+    StepTimes times;
+    if (!runSteps(st, alignment, codons, report, times)) return false;
+    std::vector<long> list;
+    seconds[longer] = rankingTime(st, list);
+    std::printf("  2 x %6ld columns  %8ld windows  ranking %.3f s  (report step %.3f s)\n", columns,
+                st.nwindow, seconds[longer], times.output);
+    if (longer == 0) {
+      std::vector<long> flat;
+      const double flat_time = flatRankingTime(st, flat);
+      std::printf("  %37s  inserted one by one %.3f s, %s order\n", "", flat_time,
+                  flat == list ? "the same" : "ANOTHER");
+      if (flat != list) met = false;
+    }
+  }
+  const double ratio = seconds[1] / seconds[0];
+  std::printf("  ratio                  %8.2f  (target %.2f or less: %s)\n", ratio, kRankingTarget,
+              ratio <= kRankingTarget ? "met" : "MISSED");
+  if (ratio > kRankingTarget) met = false;
+  return true;
 }
 
 }  // namespace
@@ -204,5 +291,9 @@ int main(int argc, char** argv) {
 
   std::printf("\nSteps (in-process, one run)\n");
   if (!timeSteps(alignment, codons, report)) return 1;
-  return time_ratio <= 1.5 && memory_ratio <= 1.3 ? 0 : 1;
+
+  std::printf("\nRanking with gaps kept (in-process, best of %d)\n", kRankingRepeats);
+  bool ranking_met = true;
+  if (!timeRanking(dir, codons, ranking_met)) return 1;
+  return time_ratio <= 1.5 && memory_ratio <= 1.3 && ranking_met ? 0 : 1;
 }

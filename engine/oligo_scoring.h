@@ -15,7 +15,9 @@ int self_comp(const int* oligo, long nbase);
 // Inserts window `which` into the ranking list ind (room for one more entry),
 // kept in descending order of w[window]; nindex is its length. init = 1
 // starts a new list with this window. Among equal scores the new window goes
-// in front, except behind an equal head of a list of two or more.
+// in front, except behind an equal head of a list of two or more. The report
+// ranks its windows with rankWindows (window_ranking.h), which gives this
+// order without moving the list's tail on every insertion.
 void putindex(long* ind, const float* w, long& nindex, long which, int init);
 
 }  // namespace tarvelin

@@ -7,6 +7,7 @@
 #include "codon_table.h"
 #include "oligo_scoring.h"
 #include "residue_codes.h"
+#include "window_ranking.h"
 
 namespace tarvelin {
 namespace {
@@ -61,7 +62,6 @@ void writeBestSequence(RunState& st) {
 void scoreAndRankWindows(RunState& st) {
   st.nwindow = st.nbase - st.lwindow + 1;
   st.nindex = 0;
-  bool first_ranked = true;
   for (long i = 0; i < st.nwindow; ++i) {
     float s = 0;
     st.w_gap[i] = 0;
@@ -70,11 +70,9 @@ void scoreAndRankWindows(RunState& st) {
       if (st.gaps[p] == 1) st.w_gap[i] = 1;
     }
     st.window_prob[i] = s;
-    if (st.w_gap[i] == 0 || st.OmitGaps == 0) {
-      putindex(st.index_w.data(), st.window_prob.data(), st.nindex, i, first_ranked ? 1 : 0);
-      first_ranked = false;
-    }
+    if (st.w_gap[i] == 0 || st.OmitGaps == 0) st.index_w[st.nindex++] = i;
   }
+  rankWindows(st.index_w.data(), st.nindex, st.window_prob.data());
 }
 
 void writeBestWindows(RunState& st) {
