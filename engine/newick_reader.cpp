@@ -78,6 +78,9 @@ class Scanner {
   long commentLine() const { return comment_line_; }
 
   char peek() const { return in_.text()[pos_]; }
+  // The current character as messages name it: in quotes, a character of
+  // several bytes whole.
+  std::string named() const;
   void advance() { ++pos_; }
   long line() const { return in_.number(); }
   long column() const { return static_cast<long>(pos_) + 1; }
@@ -164,6 +167,11 @@ bool Scanner::quoted(std::string& label) {
   }
 }
 
+std::string Scanner::named() const {
+  const std::string_view rest = in_.text().substr(pos_);
+  return "'" + printableText(rest.substr(0, characterLength(rest))) + "'";
+}
+
 std::string Scanner::quote(long column) const {
   const std::string_view text = in_.text();
   if (text.size() <= kQuotedSpan) return in_.asRead();
@@ -179,9 +187,6 @@ std::string Scanner::quote(long column) const {
   }
   return excerpt;
 }
-
-// A character as messages name it.
-std::string named(char c) { return "'" + printableText(std::string_view(&c, 1)) + "'"; }
 
 class NewickReader {
  public:
@@ -229,8 +234,8 @@ bool NewickReader::endedEarly() {
 }
 
 bool NewickReader::unexpected(const char* expected) {
-  return fail(format(kUnexpected, in_.line(), file(), named(in_.peek()).c_str(), in_.column(),
-                     expected, in_.quote().c_str()));
+  return fail(format(kUnexpected, in_.line(), file(), in_.named().c_str(), in_.column(), expected,
+                     in_.quote().c_str()));
 }
 
 // The nesting is kept in open_ rather than on the call stack: a tree of
@@ -267,10 +272,10 @@ bool NewickReader::run() {
         if (c != ',' && c != ')' && c != ';') return unexpected("':' and a branch length");
         if (ended_.leaf) {
           const std::string& label = st_.leaf_names[ended_.first_leaf];
-          return fail(format(kLeafNoLength, in_.line(), file(), named(c).c_str(), in_.column(),
+          return fail(format(kLeafNoLength, in_.line(), file(), in_.named().c_str(), in_.column(),
                              printableText(label).c_str(), in_.quote().c_str()));
         }
-        return fail(format(kNodeNoLength, in_.line(), file(), named(c).c_str(), in_.column(),
+        return fail(format(kNodeNoLength, in_.line(), file(), in_.named().c_str(), in_.column(),
                            ended_.line, in_.quote().c_str()));
       case Next::Sibling:
         if (open_.empty()) {

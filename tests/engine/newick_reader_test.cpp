@@ -244,6 +244,10 @@ TEST_F(ReadNewick, ShowsWhyTheTreeCannotBeRead) {
        "Cannot read tree\nLine 1 of tree file {file} holds 'H' at column 6 where ':' and a branch "
        "length was expected\n(HBA HUMAN:1,B:1);",
        1},
+      {"a character of two bytes", 2, "(A:1 \xc3\xa9,B:1);",
+       "Cannot read tree\nLine 1 of tree file {file} holds '\xc3\xa9' at column 6 where ',' or "
+       "')' was expected\n(A:1 \xc3\xa9,B:1);",
+       1},
       {"two lengths", 2, "(A:1 2,B:1);",
        "Cannot read tree\nLine 1 of tree file {file} holds '2' at column 6 where ',' or ')' was "
        "expected\n(A:1 2,B:1);",
