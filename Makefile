@@ -5,7 +5,7 @@ FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 ASAN_BUILD  ?= build-asan
 JOBS        ?= $(shell nproc)
-FUZZ_TARGETS = alignment codons codon_usage_text emboss_codons user_weights dendrogram run
+FUZZ_TARGETS = alignment codons codon_usage_text emboss_codons user_weights dendrogram newick run
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build build-asan test run bench fuzz format clean

@@ -19,6 +19,30 @@ constexpr const char* kNotANumber =
     "Unable to compute the weights from the tree\n"
     "Its node heights give weights that are too large or not numbers";
 
+// Scales st.temp to an average of 1, the sum taken in leaf order.
+bool normalise(RunState& st, RunHost& host) {
+  float* temp = st.temp.data();
+  float total = 0;
+  for (long k = 0; k < st.nseq; ++k) total = total + temp[k];
+  const float mean = total / static_cast<float>(st.nseq);
+  if (!std::isfinite(mean)) {
+    showError(host, kNotANumber);
+    return false;
+  }
+  if (mean == 0) {
+    showError(host, kFlatTree);
+    return false;
+  }
+  for (long k = 0; k < st.nseq; ++k) {
+    temp[k] = temp[k] / mean;
+    if (!std::isfinite(temp[k])) {
+      showError(host, kNotANumber);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void get_list(const RunState& st, long node, long& n, long* list) {
@@ -73,25 +97,51 @@ int getwt(RunState& st, RunHost& host, long n_nodes) {
     }
   }
 
-  float total = 0;
-  for (long k = 0; k < st.nseq; ++k) total = total + temp[k];
-  const float mean = total / static_cast<float>(st.nseq);
-  if (!std::isfinite(mean)) {
-    showError(host, kNotANumber);
+  return normalise(st, host) ? 1 : 0;
+}
+
+int branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branches) {
+  // Lengths are never negative, so the leaves below a branch weigh 0 together
+  // exactly when none of their own branches has a length; counting those
+  // tells it without a sum, which a branch of length 0 then need not compute.
+  RunArray<long> with_length;
+  if (!with_length.allocate(st.nseq + 1, st.allocation_hook)) {
+    showError(host, kNoWorkList);
     return 0;
   }
-  if (mean == 0) {
-    showError(host, kFlatTree);
-    return 0;
+  float* temp = st.temp.data();
+  for (long k = 0; k < st.nseq; ++k) temp[k] = 0;
+  // Every leaf starts with its own branch before anything is shared: a
+  // branch is shared only among the leaves below it, whose own branches come
+  // before it, so this gives the starts getwt gives them one by one.
+  for (const Branch& branch : branches) {
+    if (branch.leaf) temp[branch.first_leaf] = branch.length;
   }
   for (long k = 0; k < st.nseq; ++k) {
-    temp[k] = temp[k] / mean;
-    if (!std::isfinite(temp[k])) {
-      showError(host, kNotANumber);
+    with_length[k + 1] = with_length[k] + (temp[k] != 0 ? 1 : 0);
+  }
+
+  for (const Branch& branch : branches) {
+    if (branch.leaf) continue;
+    const long first = branch.first_leaf;
+    const long end = first + branch.leaves;
+    if (with_length[end] == with_length[first]) {
+      // Every branch below has length 0: the node stands at height 0 above
+      // its leaves, which is what the drawn tree's message names.
+      showError(host, format(kFlatSubtree, 0.0), lineDetail(st.figfile, branch.line));
       return 0;
     }
+    // Sharing out nothing leaves every finite weight as it is; one that has
+    // overflowed fails the normalising whether or not it is touched again.
+    if (branch.length == 0) continue;
+    float sigma = 0;
+    for (long m = first; m < end; ++m) sigma = sigma + temp[m];
+    for (long m = first; m < end; ++m) {
+      float& w = temp[m];
+      w = w + w * branch.length / sigma;
+    }
   }
-  return 1;
+  return normalise(st, host) ? 1 : 0;
 }
 
 }  // namespace tarvelin

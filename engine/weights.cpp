@@ -10,6 +10,7 @@
 #include "dendrogram_reader.h"
 #include "gerstein_weights.h"
 #include "input_files.h"
+#include "newick_reader.h"
 #include "run_driver.h"
 #include "user_weights.h"
 
@@ -101,14 +102,7 @@ bool isTree(RunState& st, RunHost& host, long n_nodes) {
   return false;
 }
 
-bool readFigureFile(RunState& st, RunHost& host) {
-  st.fin = openInput(st.figfile);
-  if (st.fin == nullptr) {
-    showError(host, kNoFigureFile, fileDetail(st.figfile, errno));
-    return false;
-  }
-  std::fputs("Weights by Gerstein algorithm (J Mol Biol (1994) 236 1067-1078)\n", st.fout);
-  std::fprintf(st.fout, "Tree data from %s\n", st.figfile.c_str());
+bool readDrawnTree(RunState& st, RunHost& host) {
   long n_nodes = 0;
   bool ok = read_nodes(st, host, st.fin, n_nodes) != 0;
   if (ok && n_nodes != st.nseq - 1) {
@@ -117,6 +111,29 @@ bool readFigureFile(RunState& st, RunHost& host) {
   }
   ok = ok && isTree(st, host, n_nodes) && getwt(st, host, n_nodes) != 0;
   st.nodes.release();
+  return ok;
+}
+
+bool readNewickTree(RunState& st, RunHost& host) {
+  NewickTree tree;
+  if (!readNewick(st, host, st.fin, tree)) return false;
+  if (tree.negative_lengths > 0) {
+    std::fprintf(st.fout, "Negative branch lengths counted as 0: %ld\n", tree.negative_lengths);
+  }
+  return branchWeights(st, host, tree.branches) != 0;
+}
+
+// The dendrogram button and flag take a drawing or a Newick tree, told
+// apart by what the file holds.
+bool readFigureFile(RunState& st, RunHost& host) {
+  st.fin = openInput(st.figfile);
+  if (st.fin == nullptr) {
+    showError(host, kNoFigureFile, fileDetail(st.figfile, errno));
+    return false;
+  }
+  std::fputs("Weights by Gerstein algorithm (J Mol Biol (1994) 236 1067-1078)\n", st.fout);
+  std::fprintf(st.fout, "Tree data from %s\n", st.figfile.c_str());
+  const bool ok = isNewick(st.fin) ? readNewickTree(st, host) : readDrawnTree(st, host);
   closeStream(st.fin);
   return ok;
 }

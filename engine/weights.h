@@ -13,8 +13,9 @@
 namespace tarvelin {
 
 // Fills st.wts (in alignment order) by st.TheMode and writes the weighting
-// lines of the report. USER reads st.userfile, GERS reads st.figfile and
-// builds, checks and releases st.nodes. The names of the file are matched
+// lines of the report. USER reads st.userfile; GERS reads st.figfile, a
+// Newick tree (newick_reader.h) or else a drawing, for which it builds,
+// checks and releases st.nodes. The names of the file are matched
 // with the alignment's by upstring. Requires st.names, st.leaf_names, st.wts
 // and st.temp to hold st.nseq entries and st.fout to be open. Returns 1 on
 // success, 0 after it has shown its message; st.fin is closed either way.

@@ -90,6 +90,17 @@ TEST_F(BatchWeights, WritesTheExpectedReports) {
   }
 }
 
+TEST_F(BatchWeights, ANewickTreeGivesTheReportOfTheSameTreeDrawn) {
+  const Result r = run({"--dendrogram", "weights_three.nwk"});
+  ASSERT_EQ(r.status, kExitDone) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::string report = withoutDate(r.report);
+  for (std::size_t at; (at = report.find("weights_three.nwk")) != std::string::npos;) {
+    report.replace(at, 17, "weights_three.fig");
+  }
+  EXPECT_EQ(report, withoutDate(readFile(kData / "weights_gerstein.out")));
+}
+
 TEST_F(BatchWeights, WeightsLeaveTheProbabilitiesAsTheyAre) {
   auto results = [](const std::string& report) { return report.substr(report.find("\nBest")); };
   const std::string unweighted = results(run({}).report);

@@ -131,5 +131,100 @@ TEST_F(Gerstein, ReportsWhenTheWorkListCannotBeHad) {
   EXPECT_EQ(leafWeights(), (std::vector<float>{7, 7}));
 }
 
+struct BranchCase {
+  const char* what;
+  std::vector<Branch> branches;
+  std::vector<float> weights;
+};
+
+// Branches as the Newick reader gives them: leaf or inner, first leaf,
+// leaves, length, line.
+TEST_F(Gerstein, SharesEachBranchLengthAmongTheLeavesBelowIt) {
+  const BranchCase cases[] = {
+      {"two leaves of 0.4", {{true, 0, 1, 0.4f, 1}, {true, 1, 1, 0.4f, 1}}, {1, 1}},
+      {"(1, 2) under a branch of 0.4, 3 on one of 0.7",
+       {{true, 0, 1, 0.3f, 1},
+        {true, 1, 1, 0.3f, 1},
+        {false, 0, 2, 0.4f, 1},
+        {true, 2, 1, 0.7f, 1}},
+       {15.0f / 17, 15.0f / 17, 21.0f / 17}},
+      // Three leaves of 2, 2 and 3 under one branch of 1 take 2/7, 2/7 and
+      // 3/7 of it: 16/7, 16/7, 24/7, and 4, whose mean is 3.
+      {"a node of three children",
+       {{true, 0, 1, 2, 1},
+        {true, 1, 1, 2, 1},
+        {true, 2, 1, 3, 1},
+        {false, 0, 3, 1, 1},
+        {true, 3, 1, 4, 1}},
+       {16.0f / 21, 16.0f / 21, 24.0f / 21, 4.0f / 3}},
+      {"a branch of length 0 shares nothing",
+       {{true, 0, 1, 1, 1}, {true, 1, 1, 3, 1}, {false, 0, 2, 0, 1}, {true, 2, 1, 2, 1}},
+       {0.5f, 1.5f, 1}},
+      {"a leaf of length 0 takes no share",
+       {{true, 0, 1, 0, 1}, {true, 1, 1, 1, 1}, {false, 0, 2, 1, 1}, {true, 2, 1, 1, 1}},
+       {0, 2, 1}},
+  };
+  for (const BranchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSequences(static_cast<long>(c.weights.size()));
+    ASSERT_EQ(branchWeights(st, host, c.branches), 1) << error();
+    const std::vector<float> got = leafWeights();
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_FLOAT_EQ(got[k], c.weights[k]) << k;
+  }
+}
+
+TEST_F(Gerstein, RefusesToDivideBranchLengthsByZero) {
+  const struct {
+    const char* what;
+    std::vector<Branch> branches;
+    const char* message;
+    std::string detail;
+  } cases[] = {
+      {"leaves of length 0 below a branch",
+       {{true, 0, 1, 0, 2}, {true, 1, 1, 0, 3}, {false, 0, 2, 0.5f, 4}, {true, 2, 1, 1, 5}},
+       "Unable to compute the weights from the tree\n"
+       "The leaves below the node at  0.000000 have no weight\n"
+       "(that part of the tree is drawn with no height)",
+       "tree.nwk, line 4"},
+      {"the same below a branch of length 0",
+       {{true, 0, 1, 0, 2}, {true, 1, 1, 0, 3}, {false, 0, 2, 0, 4}, {true, 2, 1, 1, 5}},
+       "Unable to compute the weights from the tree\n"
+       "The leaves below the node at  0.000000 have no weight\n"
+       "(that part of the tree is drawn with no height)",
+       "tree.nwk, line 4"},
+      {"a tree of length 0",
+       {{true, 0, 1, 0, 1}, {true, 1, 1, 0, 1}, {true, 2, 1, 0, 1}},
+       "Unable to compute the weights from the tree\n"
+       "The weights of the leaves add up to 0\n(the tree is drawn with no height)",
+       ""},
+      {"lengths beyond float",
+       {{true, 0, 1, 3e38f, 1},
+        {true, 1, 1, 3e38f, 1},
+        {false, 0, 2, 3e38f, 1},
+        {true, 2, 1, 1, 1}},
+       "Unable to compute the weights from the tree\n"
+       "Its node heights give weights that are too large or not numbers",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.messages.clear();
+    useSequences(3);
+    st.figfile = "tree.nwk";
+    EXPECT_EQ(branchWeights(st, host, c.branches), 0);
+    EXPECT_EQ(error(), c.message);
+    EXPECT_EQ(errorDetail(), c.detail);
+  }
+}
+
+TEST_F(Gerstein, ReportsWhenTheCountOfBranchLengthsCannotBeHad) {
+  useSequences(2);
+  st.temp[0] = st.temp[1] = 7;
+  st.allocation_hook.failAllocation(1);
+  EXPECT_EQ(branchWeights(st, host, {{true, 0, 1, 1, 1}, {true, 1, 1, 1, 1}}), 0);
+  EXPECT_EQ(error(), "Unable to assign memory when getting weights");
+  EXPECT_EQ(leafWeights(), (std::vector<float>{7, 7}));
+}
+
 }  // namespace
 }  // namespace tarvelin

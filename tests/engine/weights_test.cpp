@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,221 @@ TEST_F(Weights, ShowsWhenTheTreeCannotBeWeighedForWantOfMemory) {
   EXPECT_EQ(GetWeights(st, host), 0);
   EXPECT_EQ(error(), "Unable to assign memory when getting weights");
   EXPECT_FALSE(st.nodes.allocated());
+}
+
+// The same weighting step on Newick trees.
+class NewickWeights : public Weights {
+ protected:
+  int newickWeights(const std::vector<std::string>& names, const std::string& tree) {
+    useNames(names);
+    st.TheMode = GERS;
+    st.figfile = write("tree.nwk", tree);
+    return GetWeights(st, host);
+  }
+
+  // Weighs the tree in `path`; gives the weights, and in `lines` what the
+  // step added to the report, with "{file}" for the path.
+  std::vector<float> weigh(const std::vector<std::string>& names, const std::string& path,
+                           std::string& lines) {
+    host.messages.clear();
+    useNames(names);
+    st.TheMode = GERS;
+    st.figfile = path;
+    EXPECT_EQ(GetWeights(st, host), 1) << error();
+    const std::string whole = report();
+    lines = whole.substr(seen_);
+    seen_ = whole.size();
+    for (std::size_t at; (at = lines.find(path)) != std::string::npos;) {
+      lines.replace(at, path.size(), "{file}");
+    }
+    return weights();
+  }
+
+ private:
+  std::size_t seen_ = 0;
+};
+
+const std::filesystem::path kExamples =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+
+// A tree given as getwt's node table (children before parents, the top node
+// last), drawn with leaf k at x = k and labelled Sk; the leaves must stand
+// in order 1 to n from left to right.
+std::string drawnTree(const std::vector<NODE>& nodes, long leaves) {
+  std::vector<float> x(nodes.size());
+  auto footX = [&](long leg) { return leg > 0 ? static_cast<float>(leg) : x[-leg]; };
+  auto footY = [&](long leg) { return leg > 0 ? 0.0f : nodes[-leg].y; };
+  std::string text = " t drawn by the test\n";
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const NODE& n = nodes[i];
+    const float left = footX(n.left), right = footX(n.right), h = n.y;
+    x[i] = (left + right) / 2;
+    text += format(" m %.9g %.9g\n d %.9g %.9g\n d %.9g %.9g\n d %.9g %.9g\n",
+                   static_cast<double>(left), static_cast<double>(footY(n.left)),
+                   static_cast<double>(left), static_cast<double>(h), static_cast<double>(right),
+                   static_cast<double>(h), static_cast<double>(right),
+                   static_cast<double>(footY(n.right)));
+  }
+  text += " c labels\n";
+  for (long k = 1; k <= leaves; ++k) text += format(" m %ld -0.02\n ptS%ld\n", k, k);
+  return text;
+}
+
+// The same tree in Newick, each length the float difference of the two
+// heights, written with all the digits a float has.
+std::string newickTree(const std::vector<NODE>& nodes) {
+  std::function<std::string(long, float)> subtree = [&](long leg, float above) {
+    const float height = leg > 0 ? 0.0f : nodes[-leg].y;
+    const std::string length = format(":%.9g", static_cast<double>(above - height));
+    if (leg > 0) return "S" + std::to_string(leg) + length;
+    const NODE& n = nodes[-leg];
+    return "(" + subtree(n.left, n.y) + "," + subtree(n.right, n.y) + ")" + length;
+  };
+  const NODE& top = nodes.back();
+  return "(" + subtree(top.left, top.y) + "," + subtree(top.right, top.y) + ");\n";
+}
+
+TEST_F(NewickWeights, WeighATreeAsTheSameTreeDrawn) {
+  const struct {
+    const char* what;
+    long leaves;
+    std::vector<NODE> nodes;
+  } cases[] = {
+      {"the tree of globins.fig",
+       8,
+       {{1, 2, 0.06f},
+        {0, 3, 0.12f},
+        {4, 5, 0.09f},
+        {-2, 6, 0.18f},
+        {-1, -3, 0.30f},
+        {7, 8, 0.24f},
+        {-4, -5, 0.45f}}},
+      {"the same with uneven heights",
+       8,
+       {{1, 2, 0.0613f},
+        {0, 3, 0.1297f},
+        {4, 5, 0.0871f},
+        {-2, 6, 0.1838f},
+        {-1, -3, 0.3071f},
+        {7, 8, 0.2419f},
+        {-4, -5, 0.4523f}}},
+      {"a caterpillar",
+       6,
+       {{1, 2, 0.0137f}, {0, 3, 0.0931f}, {-1, 4, 0.1123f}, {-2, 5, 0.5789f}, {-3, 6, 0.6007f}}},
+      {"a balanced tree",
+       8,
+       {{1, 2, 0.0711f},
+        {3, 4, 0.0233f},
+        {0, -1, 0.1777f},
+        {5, 6, 0.0457f},
+        {7, 8, 0.3131f},
+        {-3, -4, 0.3377f},
+        {-2, -5, 0.9091f}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> names;
+    for (long k = 1; k <= c.leaves; ++k) names.push_back("S" + std::to_string(k));
+    std::string drawn_report;
+    const std::vector<float> drawn =
+        weigh(names, write("tree.fig", drawnTree(c.nodes, c.leaves)), drawn_report);
+    std::string newick_report;
+    EXPECT_EQ(weigh(names, write("tree.nwk", newickTree(c.nodes)), newick_report), drawn);
+    EXPECT_EQ(newick_report, drawn_report);
+  }
+}
+
+TEST_F(NewickWeights, TheBundledTreesGiveTheSameReport) {
+  // globins.dnd writes the lengths of globins.fig as plain decimals: the same
+  // weights to the printed digit.
+  const std::vector<std::string> globins = {"HBA_HUMAN", "HBA_HORSE",  "HBA_MOUSE", "HBB_HUMAN",
+                                            "HBB_HORSE", "HBB1_MOUSE", "MYG_PHYMC", "MYG_HUMAN"};
+  std::string drawn;
+  weigh(globins, (kExamples / "globins.fig").string(), drawn);
+  std::string newick;
+  weigh(globins, (kExamples / "globins.dnd").string(), newick);
+  EXPECT_EQ(newick, drawn);
+}
+
+TEST_F(NewickWeights, ReportsTheNegativeLengthsCountedAs0) {
+  // seqA and SEQ_c 0.3 each and 0.4 shared between them, Seq_B 0.7, d 0:
+  // 0.5, 0.7, 0.5 and 0, whose mean is 0.425.
+  const std::string kWeights =
+      std::string(kIgnoringCase) +
+      "\nWeightings used:\nseqA  1.176471\nSeq_B  1.647059\nSEQ_c  1.176471\nd  0.000000\n\n";
+  const struct {
+    const char* what;
+    std::string tree;
+    std::string negative_line;
+  } cases[] = {
+      {"two negative lengths, and the root's, which is not counted",
+       "((SEQA:0.3,'seq_c of the tree':0.3):0.4,(seq_b:0.7,D:-0.25):-1e-3)[&R]:-5;",
+       "Negative branch lengths counted as 0: 2\n"},
+      {"-0, which is not negative", "((SEQA:0.3,seq_c:0.3):0.4,seq_b:0.7,D:-0);", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string lines;
+    weigh({"seqA", "Seq_B", "SEQ_c", "d"}, write("tree.nwk", c.tree), lines);
+    EXPECT_EQ(lines,
+              "Weights by Gerstein algorithm (J Mol Biol (1994) 236 1067-1078)\n"
+              "Tree data from {file}\n" +
+                  c.negative_line + kWeights);
+  }
+}
+
+TEST_F(NewickWeights, ShowsWhyTheTreeCannotBeUsed) {
+  const FailureCase cases[] = {
+      {"a message of the reader",
+       {"S1", "S2"},
+       "(S1:1,\nS2);",
+       "Cannot read tree\nLine 2 of tree file {file} holds ')' at column 3 where leaf S2 needs "
+       "':' and its branch length\nS2);",
+       "{file}, line 2"},
+      {"a leaf too few",
+       {"S1", "S2", "S3"},
+       "(S1:1,S2:1);",
+       "Number of nodes in tree does not match number of\nsequences in alignment data",
+       "{file}, line 1"},
+      {"a leaf named as no sequence", {"S1", "S2"}, "(S1:1,S3:1);", kUnmatched},
+      {"a subtree of length 0",
+       {"S1", "S2", "S3"},
+       "(\n(S1:0,S2:0)\n:1,S3:1);",
+       "Unable to compute the weights from the tree\n"
+       "The leaves below the node at  0.000000 have no weight\n"
+       "(that part of the tree is drawn with no height)",
+       "{file}, line 2"},
+      {"a tree of length 0",
+       {"S1", "S2"},
+       "(S1:0,S2:-1);",
+       "Unable to compute the weights from the tree\n"
+       "The weights of the leaves add up to 0\n(the tree is drawn with no height)"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.messages.clear();
+    EXPECT_EQ(newickWeights(c.names, c.file), 0);
+    EXPECT_EQ(error(), withFile(c.message));
+    EXPECT_EQ(errorDetail(), withFile(c.detail));
+    EXPECT_EQ(st.fin, nullptr);
+  }
+}
+
+TEST_F(NewickWeights, WeighACaterpillarOfAHundredThousandLeaves) {
+  // Each node joins the one before and the next leaf. Every leaf has 1; the
+  // branch of 99,999 above the first 99,999 leaves gives each of them 1
+  // more, and the last leaf has 2: all weigh the same.
+  constexpr long kLeaves = 100000;
+  std::vector<std::string> names;
+  std::string tree(kLeaves - 1, '(');
+  tree += "S1:1";
+  for (long k = 2; k < kLeaves; ++k) {
+    tree += ",S" + std::to_string(k) + ":1):" + (k < kLeaves - 1 ? "0" : "99999");
+  }
+  tree += ",S100000:2);";
+  for (long k = 1; k <= kLeaves; ++k) names.push_back("S" + std::to_string(k));
+  ASSERT_EQ(newickWeights(names, tree), 1) << error();
+  EXPECT_EQ(weights(), std::vector<float>(kLeaves, 1.0f));
 }
 
 }  // namespace
