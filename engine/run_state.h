@@ -37,6 +37,7 @@ struct RunState {
   WMODE TheMode = NONE;
   int OmitGaps = 1;    // 1: windows with a gap position are not ranked
   int IgnoreCase = 1;  // 1: sequence names match without regard to case
+  int WeighProbs = 0;  // 1: the base probabilities use the weights (when there are any)
 
   // Streams: the input file being read, and the report.
   std::FILE* fin = nullptr;
@@ -58,6 +59,7 @@ struct RunState {
   long nwindow = 0;
   long nindex = 0;  // number of ranked windows, kept for the result windows
   long totcod = 0;
+  bool probabilities_weighted = false;  // the last probability model used the weights
 
   // Fixed tables, indexed by residue code 0 to 20 (20: gap, or stop codons).
   int nres[21] = {};
