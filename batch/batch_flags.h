@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "probe_table.h"
+
 namespace tarvelin {
 
 struct BatchOptions {
@@ -22,6 +24,9 @@ struct BatchOptions {
   std::optional<std::string> dendrogram;
   std::optional<std::string> graph;
   std::optional<std::string> print_pdf;
+  std::optional<std::string> table;
+  ProbeTableOptions table_options;  // conditions and budget of the probe table
+  bool weigh_probabilities = false;
   bool force = false;
   bool help = false;
 };
@@ -43,5 +48,9 @@ std::string batchUsageHint();
 
 // A whole decimal number: an optional "+", then digits that a long holds.
 std::optional<long> wholeNumber(const std::string& text);
+
+// A plain decimal number: digits, optionally a point and more digits; no
+// sign, exponent or other text, and finite as a double.
+std::optional<double> plainDecimal(const std::string& text);
 
 }  // namespace tarvelin

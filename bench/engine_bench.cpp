@@ -2,7 +2,9 @@
 // run of tarvelin-batch and each step of the run, measures the run's peak
 // memory, and sets them against the targets: the whole run within 1.5 x the
 // time of tokenising the file twice (LC_ALL=C wc -w FILE FILE), peak memory
-// within 1.3 x the residue matrix. Then it runs the steps in-process on
+// within 1.3 x the residue matrix. Then the same run with --keep-gaps (every
+// window ranked) without and with the probe table: the table may add at most
+// the time of the run without it. Then it runs the steps in-process on
 // 2 sequences x 100,000 and x 400,000 columns with gaps kept (about 300,000
 // and 1.2 million windows) and times the ranking of their windows alone:
 // four times the windows within 5 x the time. It exits with 1 when a target
@@ -235,6 +237,40 @@ bool timeRanking(const std::filesystem::path& dir, const std::string& codons, bo
   return true;
 }
 
+// The probe table's cost: the run with every window ranked, without a table
+// and with one in each format.
+bool timeTable(const std::string& batch, const std::string& alignment, const std::string& codons,
+               const std::filesystem::path& dir) {
+  const std::string report = (dir / "table-run.out").string();
+  auto runWith = [&](const std::vector<std::string>& more) {
+    return bestOf([&] {
+      std::filesystem::remove(report);
+      std::vector<std::string> argv = {batch,  "--alignment", alignment, "--codons",
+                                       codons, "--output",    report,    "--keep-gaps"};
+      argv.insert(argv.end(), more.begin(), more.end());
+      return runChild(argv, {});
+    });
+  };
+  const ChildRun plain = runWith({});
+  const ChildRun tsv = runWith({"--table", (dir / "bench-table.tsv").string()});
+  const ChildRun json = runWith({"--table", (dir / "bench-table.json").string()});
+  if (plain.status != 0 || tsv.status != 0 || json.status != 0) {
+    std::fprintf(stderr, "a run with --keep-gaps failed\n");
+    return false;
+  }
+  std::printf("\nProbe table (--keep-gaps, best of %d)\n", kRepeats);
+  std::printf("  without --table        %8.3f s\n", plain.seconds);
+  bool met = true;
+  for (const auto& [name, run] :
+       {std::pair{"--table FILE.tsv", tsv}, std::pair{"--table FILE.json", json}}) {
+    const double added = (run.seconds - plain.seconds) / plain.seconds;
+    met = met && added <= 1.0;
+    std::printf("  %-22s %8.3f s  (adds %.2f x the run; target 1.00 or less: %s)\n", name,
+                run.seconds, added, added <= 1.0 ? "met" : "MISSED");
+  }
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,9 +327,12 @@ int main(int argc, char** argv) {
 
   std::printf("\nSteps (in-process, one run)\n");
   if (!timeSteps(alignment, codons, report)) return 1;
+  const bool table_met = timeTable(batch, alignment, codons, dir);
 
-  std::printf("\nRanking with gaps kept (in-process, best of %d)\n", kRankingRepeats);
+  std::printf("
+Ranking with gaps kept (in-process, best of %d)
+", kRankingRepeats);
   bool ranking_met = true;
   if (!timeRanking(dir, codons, ranking_met)) return 1;
-  return time_ratio <= 1.5 && memory_ratio <= 1.3 && ranking_met ? 0 : 1;
+  return time_ratio <= 1.5 && memory_ratio <= 1.3 && table_met && ranking_met ? 0 : 1;
 }

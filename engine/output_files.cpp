@@ -14,6 +14,7 @@ constexpr const char* kOutputIsInput = "The output file is one of the input file
 constexpr const char* kTwoOutputs = "Two outputs of the run name the same file: %s";
 constexpr const char* kNotRegular = "The output file %s is not a regular file";
 constexpr const char* kNoOutput = "Unable to create output file";
+constexpr const char* kWriteFailed = "Unable to write output file";
 
 std::filesystem::path resolved(const std::string& path) {
   std::error_code error;
@@ -137,6 +138,23 @@ void Replacement::discard() {
     ::unlink(temporary_.c_str());
     temporary_.clear();
   }
+}
+
+bool writeWholeFile(RunHost& host, const std::string& path, std::string_view text) {
+  Replacement file;
+  std::FILE* out = file.create(path);
+  if (out == nullptr) {
+    showError(host, kNoOutput, fileDetail(path, errno));
+    return false;
+  }
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || !file.commit()) {
+    const int error = errno != 0 ? errno : EIO;
+    file.discard();
+    showError(host, kWriteFailed, fileDetail(path, error));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tarvelin

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_host.h"
@@ -54,5 +55,11 @@ class Replacement {
   std::string temporary_;
   std::string target_;
 };
+
+// Writes `text` as the whole content of `path` through a Replacement. On
+// failure shows "Unable to create output file" or "Unable to write output
+// file" with the path and the system's reason, and returns false; the file
+// that was there is then left as it was.
+bool writeWholeFile(RunHost& host, const std::string& path, std::string_view text);
 
 }  // namespace tarvelin

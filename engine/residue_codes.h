@@ -8,6 +8,10 @@ namespace tarvelin {
 // Residue codes 0..19 are the amino acids in this order; 20 is the gap.
 inline constexpr char pcode[] = "ACDEFGHIKLMNPQRSTVWY.*";
 inline constexpr int kGapCode = 20;
+inline constexpr int kCodeB = 21;  // D or N
+inline constexpr int kCodeZ = 22;  // E or Q
+inline constexpr int kCodeJ = 23;  // I or L
+inline constexpr int kCodeX = 24;  // any of the 20 amino acids
 
 // Base codes 0..3; complementary bases add up to 3; -1 means "no best base".
 inline constexpr char code[] = "ACGT";

@@ -43,6 +43,7 @@ struct RunState {
   // of a codon table that lists codons without amino acids, and translates
   // the best sequence. nullptr: none chosen, the standard code.
   const GeneticCode* genetic_code = nullptr;
+  int WeighProbs = 0;  // 1: the base probabilities use the weights (when there are any)
 
   // Streams: the input file being read, and the report.
   std::FILE* fin = nullptr;
@@ -64,6 +65,7 @@ struct RunState {
   long nwindow = 0;
   long nindex = 0;  // number of ranked windows, kept for the result windows
   long totcod = 0;
+  bool probabilities_weighted = false;  // the last probability model used the weights
 
   // Fixed tables, indexed by residue code 0 to 20 (20: gap, or stop codons).
   int nres[21] = {};

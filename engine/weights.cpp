@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kNoUserFile = "Unable to open user weight file";
 constexpr const char* kNoFigureFile = "Unable to open figure info file";
 constexpr const char* kUnmatched = "Names in figure/user and alignment files cannot be matched";
+constexpr const char* kZeroWeights =
+    "The sequence weights add up to 0, so they cannot weigh the base probabilities";
 
 constexpr const char* kLeafTwice =
     "Cannot read nodes\nLeaf %ld is the foot of two legs, of the nodes at %9.6f and %9.6f\n"
@@ -186,8 +188,24 @@ int GetWeights(RunState& st, RunHost& host) {
   for (long i = 0; i < st.nseq; ++i) {
     std::fprintf(st.fout, "%s %9.6f\n", st.names[i].c_str(), static_cast<double>(st.wts[i]));
   }
+  if (weighsProbabilities(st)) {
+    // Every probability would be a division by 0.
+    if (totalWeight(st) == 0) {
+      showError(host, kZeroWeights);
+      return 0;
+    }
+    std::fputs("Base probabilities use these weights\n", st.fout);
+  }
   std::fputs("\n", st.fout);
   return 1;
+}
+
+bool weighsProbabilities(const RunState& st) { return st.WeighProbs == 1 && st.TheMode != NONE; }
+
+double totalWeight(const RunState& st) {
+  double sum = 0;
+  for (long i = 0; i < st.nseq; ++i) sum += static_cast<double>(st.wts[i]);
+  return sum;
 }
 
 }  // namespace tarvelin

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The weighting fixtures: three sequences of 12 columns, a codon table, a
-// weights file and a dendrogram of the three, and the expected reports.
+// weights file and a dendrogram of the three, and the expected reports (one
+// of them with the weights acting on the probabilities).
 const fs::path kData = fs::path(__FILE__).parent_path().parent_path() / "data";
 
 std::string readFile(const fs::path& path) {
@@ -79,6 +80,7 @@ TEST_F(BatchWeights, WritesTheExpectedReports) {
   } cases[] = {
       {"weights_user.out", {"--user-weights", "weights_three.wts"}},
       {"weights_gerstein.out", {"--dendrogram", "weights_three.fig"}},
+      {"weights_weighed.out", {"--user-weights", "weights_three.wts", "--weigh-probabilities"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "../support/recording_host.h"
 #include "residue_codes.h"
 
@@ -39,6 +44,19 @@ class ProbabilityModel : public ::testing::Test {
       st.codlist[r][slot][l] = static_cast<int>(std::string(code).find(bases[l]));
     }
     st.codtab[r][slot] = preference;
+  }
+
+  // The run weighs its probabilities by these weights, one per sequence.
+  void weigh(const std::vector<float>& weights) {
+    ASSERT_TRUE(st.wts.allocate(st.NSEQ, st.allocation_hook));
+    for (long i = 0; i < st.nseq; ++i) st.wts[i] = weights[static_cast<std::size_t>(i)];
+    st.TheMode = USER;
+    st.WeighProbs = 1;
+  }
+
+  // Puts an ambiguity code, which no reader gives yet, into the alignment.
+  void put(long sequence, long column, int residue_code) {
+    st.prot[sequence * st.num + column] = residue_code;
   }
 
   float p(long position, char base) {
@@ -138,6 +156,102 @@ TEST_F(ProbabilityModel, RepaintsTheProgressWindowEveryTwentyColumns) {
   GetProb(st, from_column_one);
   EXPECT_EQ(from_column_one.progress_repaints, 1);  // column 20 only
   EXPECT_EQ(st.nbase, 60);
+}
+
+// A small family with varied residues, gaps and graded codon preferences.
+class WeightedModel : public ProbabilityModel {
+ protected:
+  void SetUp() override {
+    alignment({"MKVLAAGFD", "MKILSAGYD", "MRVL.EGFN", "MKVIAAGFE", "..VLA.GWD", "MKALTAHFD",
+               "MKVLAAGFD"});
+    const std::string bases = "ACGT";
+    for (const char* residue = "ACDEFGHIKLMNPQRSTVWY"; *residue != '\0'; ++residue) {
+      for (int k = 0; k < 3; ++k) {
+        const int r = residueCode(*residue);
+        codon(*residue, {bases[(r + k) % 4], bases[(r / 4 + k) % 4], bases[(r * 3 + k) % 4]},
+              0.5f / static_cast<float>(k + 1));
+      }
+    }
+  }
+
+  std::vector<float> baseProbabilities() const {
+    return {st.base_prob.data(), st.base_prob.data() + st.base_size};
+  }
+};
+
+TEST_F(WeightedModel, WeightsOfOneGiveTheUnweightedNumbersBitForBit) {
+  GetProb(st, host);
+  const std::vector<float> unweighted = baseProbabilities();
+  const std::vector<int> best(st.best_base.data(), st.best_base.data() + st.asize3);
+  EXPECT_FALSE(st.probabilities_weighted);
+  weigh(std::vector<float>(7, 1.0f));
+  GetProb(st, host);
+  EXPECT_TRUE(st.probabilities_weighted);
+  const std::vector<float> weighted = baseProbabilities();
+  ASSERT_EQ(weighted.size(), unweighted.size());
+  for (std::size_t k = 0; k < weighted.size(); ++k) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(weighted[k]),
+              std::bit_cast<std::uint32_t>(unweighted[k]))
+        << k;
+  }
+  EXPECT_EQ(std::vector<int>(st.best_base.data(), st.best_base.data() + st.asize3), best);
+}
+
+TEST_F(WeightedModel, WithoutAWeightingOrWithoutTheOptionWeightsChangeNothing) {
+  GetProb(st, host);
+  const std::vector<float> unweighted = baseProbabilities();
+  weigh({3, 1, 1, 1, 1, 1, 0.5f});
+  st.TheMode = NONE;
+  GetProb(st, host);
+  EXPECT_EQ(baseProbabilities(), unweighted);
+  EXPECT_FALSE(st.probabilities_weighted);
+  st.TheMode = GERS;
+  st.WeighProbs = 0;
+  GetProb(st, host);
+  EXPECT_EQ(baseProbabilities(), unweighted);
+}
+
+TEST_F(ProbabilityModel, WeightsOfOneAndThreeGiveAQuarterAndThreeQuarters) {
+  alignment({"K", "F"});
+  codon('K', "AAA", 0.75f);
+  codon('K', "AAG", 0.25f);
+  codon('F', "TTT", 0.5f);
+  codon('F', "TTC", 0.5f);
+  weigh({1, 3});
+  GetProb(st, host);
+  EXPECT_EQ(p(0, 'A'), 0.25f);
+  EXPECT_EQ(p(0, 'T'), 0.75f);
+  EXPECT_EQ(p(2, 'A'), 0.75f * 0.25f);
+  EXPECT_EQ(p(2, 'G'), 0.25f * 0.25f);
+  EXPECT_EQ(p(2, 'T'), 0.5f * 0.75f);
+  EXPECT_EQ(p(2, 'C'), 0.5f * 0.75f);
+  EXPECT_EQ(st.best_base[0], 3);
+}
+
+// B shares its weight half and half between D and N, X a twentieth to each
+// amino acid; a gap's weight counts against every base.
+TEST_F(ProbabilityModel, AmbiguityCodesShareTheirWeight) {
+  alignment({"D", "D", "D", "D", "W"});
+  put(1, 0, kCodeB);
+  put(2, 0, kCodeX);
+  put(3, 0, kGapCode);
+  codon('D', "GAT", 1);
+  codon('N', "AAT", 1);
+  codon('W', "TGG", 1);
+  weigh({1, 2, 1, 0.5f, 0.25f});
+  GetProb(st, host);
+  const double W = 1 + 2 + 1 + 0.5 + 0.25;
+  const float d = static_cast<float>((1 + 0.5 * 2 + 1 / 20.0) / W);
+  const float n = static_cast<float>((0 + 0.5 * 2 + 1 / 20.0) / W);
+  const float w = static_cast<float>((0.25 + 0 + 1 / 20.0) / W);
+  EXPECT_EQ(st.prob[residueCode('D')], d);
+  EXPECT_EQ(st.prob[residueCode('N')], n);
+  EXPECT_EQ(st.prob[residueCode('W')], w);
+  EXPECT_EQ(st.prob[residueCode('A')], static_cast<float>(1 / 20.0 / W));
+  EXPECT_EQ(p(0, 'G'), d);
+  EXPECT_EQ(p(0, 'A'), n);
+  EXPECT_EQ(p(0, 'T'), w);
+  EXPECT_EQ(st.gaps[0], 1);
 }
 
 }  // namespace

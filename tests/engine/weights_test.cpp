@@ -87,6 +87,21 @@ TEST_F(Weights, ReportsUserWeightsAsWritten) {
   EXPECT_EQ(st.fin, nullptr);
 }
 
+// When the weights act on the probabilities, the report says so at the end
+// of the weighting section; weights that add up to 0 cannot act.
+TEST_F(Weights, WeighingTheProbabilitiesIsReportedOrRefused) {
+  st.WeighProbs = 1;
+  ASSERT_EQ(userWeights({"A", "B"}, "A 1\nB 3\n"), 1) << error();
+  EXPECT_TRUE(report().ends_with("B  3.000000\nBase probabilities use these weights\n\n"))
+      << report();
+
+  host.messages.clear();
+  ASSERT_EQ(userWeights({"A", "B", "C"}, "A 1\nB -1.5\nC 0.5\n"), 0);
+  EXPECT_EQ(error(),
+            "The sequence weights add up to 0, so they cannot weigh the base probabilities");
+  EXPECT_TRUE(report().ends_with("C  0.500000\n")) << report();
+}
+
 struct UserCase {
   const char* what;
   std::vector<std::string> names;

@@ -2,13 +2,18 @@
 // line the codon table, and after another such line a dendrogram, which
 // makes the run use Gerstein weights. They are written to files, because the
 // run driver opens its inputs by name, and the run goes from the header to
-// the report.
+// the report; a finished run also makes its probe table in both formats.
+// The input's size decides the gap treatment and whether the weights act on
+// the probabilities.
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "fuzz_host.h"
+#include "probe_table.h"
+#include "probe_table_json.h"
+#include "probe_table_tsv.h"
 #include "run_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,7 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(st.msffile, std::ios::binary) << alignment;
   std::ofstream(st.codfile, std::ios::binary) << codons;
   fuzzing::QuietHost host;
-  RunCalculation(st, host, size % 2 == 0 ? 1 : 0);
+  st.WeighProbs = size % 4 >= 2 ? 1 : 0;
+  if (RunCalculation(st, host, size % 2 == 0 ? 1 : 0) == RunOutcome::Done) {
+    if (const std::optional<ProbeTable> table = buildProbeTable(st, {}, host)) {
+      probeTableTsv(*table);
+      probeTableJson(*table);
+    }
+  }
   CloseFiles(st);
   std::filesystem::remove_all(dir);
   return 0;

@@ -1,0 +1,34 @@
+// Today's melting temperature of a probe: the two-state nearest-neighbour
+// model with the unified parameters of SantaLucia (1998), at the buffer's
+// monovalent and divalent cations and the oligo's concentration. The report's
+// own temperature (getmelt, 1986 parameters) is a different model and stays.
+#pragma once
+
+namespace tarvelin {
+
+// The buffer and the oligo. Every value is finite; na_mM and oligo_nM are
+// above 0, mg_mM and dntp_mM at least 0.
+struct MeltConditions {
+  double na_mM = 50;     // Na+ (and other monovalent cations), mmol/l
+  double mg_mM = 1.5;    // Mg2+, mmol/l
+  double dntp_mM = 0.6;  // dNTP, which binds Mg2+ one to one, mmol/l
+  double oligo_nM = 50;  // the oligo's total strand concentration, nmol/l
+};
+
+// The sodium equivalent of the conditions in mmol/l: Na + 120 sqrt(Mg - dNTP),
+// with Mg below dNTP counting as dNTP (no free magnesium).
+double sodiumEquivalent(const MeltConditions& conditions);
+
+// The melting temperature in degrees Celsius, in double, of the `length`
+// base codes (0..3, A C G T; length at least 1) at `bases` against their
+// perfect complement:
+//   dH, dS  the unified stack values of the adjacent pairs, plus initiation
+//           with a terminal G.C (+0.1 kcal/mol, -2.8 cal/(K mol)) or A.T
+//           (+2.3, +4.1) at each end, plus -1.4 to dS for a sequence that is
+//           its own reverse complement;
+//   salt    dS += 0.368 (length - 1) ln(Na_eq / 1000);
+//   Tm      1000 dH / (dS + 1.987 ln C) - 273.15, C = oligo / 4 in mol/l, or
+//           C = oligo for a self-complementary sequence.
+double meltingTemperature(const int* bases, long length, const MeltConditions& conditions);
+
+}  // namespace tarvelin

@@ -1,0 +1,147 @@
+#include "probe_matching.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "ambiguity_codes.h"
+#include "residue_codes.h"
+
+namespace tarvelin {
+namespace {
+
+using Word = std::uint64_t;
+constexpr long kWordBits = 64;
+
+// A block of columns is built from the alignment row by row, since prot is
+// stored that way; its size keeps a block near this many bytes.
+constexpr long kBlockBytes = 4L << 20;
+constexpr long kMostBlockColumns = 64;
+
+}  // namespace
+
+// For each column of the block and each residue code, the sequences that
+// hold the code there, and which codes occur in the column at all.
+struct ProbeMatcher::Block {
+  long first_column = 0;
+  long columns = 0;
+  std::vector<std::uint32_t> present;
+  std::vector<Word> bits;  // [column][code][word]
+};
+
+ProbeMatcher::ProbeMatcher(const RunState& st) : st_(st) {
+  words_ = (st.nseq + kWordBits - 1) / kWordBits;
+  const long column_bytes = kResidueCodes * std::max(1L, words_) * static_cast<long>(sizeof(Word));
+  block_columns_ = std::clamp(kBlockBytes / column_bytes, 1L, kMostBlockColumns);
+  for (int r = 0; r < kGapCode; ++r) {
+    for (int k = 0; k < st.ncodon[r]; ++k) {
+      if (!(st.codtab[r][k] > 0)) continue;
+      for (int l = 0; l < 3; ++l) codons_[r][ncodon_[r]][l] = st.codlist[r][k][l];
+      ++ncodon_[r];
+    }
+  }
+  const long columns = st.istop - st.istart;
+  blocks_.resize(
+      static_cast<std::size_t>(std::max(0L, (columns + block_columns_ - 1) / block_columns_)));
+  kept_.resize(static_cast<std::size_t>(words_));
+  any_.resize(static_cast<std::size_t>(words_));
+}
+
+ProbeMatcher::~ProbeMatcher() = default;
+
+std::uint32_t ProbeMatcher::acceptedCodes(long start, const BaseSet* sets, long length,
+                                          long column) const {
+  // The codon positions of the column that lie inside the window.
+  const long first = std::max(start, 3 * column) - 3 * column;
+  const long last = std::min(start + length - 1, 3 * column + 2) - 3 * column;
+  std::uint32_t residues = 0;
+  for (int r = 0; r < kGapCode; ++r) {
+    for (int k = 0; k < ncodon_[r]; ++k) {
+      bool agrees = true;
+      for (long l = first; agrees && l <= last; ++l) {
+        agrees = (sets[3 * column + l - start] & (1u << codons_[r][k][l])) != 0;
+      }
+      if (agrees) {
+        residues |= 1u << r;
+        break;
+      }
+    }
+  }
+  std::uint32_t codes = residues;
+  for (const int ambiguous : {kCodeB, kCodeZ, kCodeJ, kCodeX}) {
+    if ((possibleResidues(ambiguous) & residues) != 0) codes |= 1u << ambiguous;
+  }
+  return codes;
+}
+
+const ProbeMatcher::Block& ProbeMatcher::block(long number) {
+  std::unique_ptr<Block>& slot = blocks_[static_cast<std::size_t>(number)];
+  if (slot != nullptr) return *slot;
+  auto made = std::make_unique<Block>();
+  made->first_column = number * block_columns_;
+  made->columns = std::min(block_columns_, st_.istop - st_.istart - made->first_column);
+  made->present.assign(static_cast<std::size_t>(made->columns), 0);
+  made->bits.assign(static_cast<std::size_t>(made->columns * kResidueCodes * words_), 0);
+  const int* prot = st_.prot.data();
+  for (long i = 0; i < st_.nseq; ++i) {
+    const int* row = prot + i * st_.num + st_.istart + made->first_column;
+    const Word bit = Word{1} << (i % kWordBits);
+    for (long k = 0; k < made->columns; ++k) {
+      // A code the alignment readers never give counts as a gap.
+      const int r = row[k] >= 0 && row[k] < kResidueCodes ? row[k] : kGapCode;
+      made->present[static_cast<std::size_t>(k)] |= 1u << r;
+      made->bits[static_cast<std::size_t>((k * kResidueCodes + r) * words_ + i / kWordBits)] |= bit;
+    }
+  }
+  slot = std::move(made);
+  live_.push_back(number);
+  return *slot;
+}
+
+void ProbeMatcher::releaseOutside(long first, long last) {
+  std::erase_if(live_, [&](long number) {
+    if (number >= first && number <= last) return false;
+    blocks_[static_cast<std::size_t>(number)].reset();
+    return true;
+  });
+}
+
+long ProbeMatcher::matched(long start, const BaseSet* sets, long length) {
+  const long first_column = start / 3;
+  const long last_column = (start + length - 1) / 3;
+  releaseOutside(first_column / block_columns_, last_column / block_columns_);
+
+  std::fill(kept_.begin(), kept_.end(), ~Word{0});
+  if (st_.nseq % kWordBits != 0) kept_.back() = (Word{1} << (st_.nseq % kWordBits)) - 1;
+  for (long c = first_column; c <= last_column; ++c) {
+    const Block& b = block(c / block_columns_);
+    const long k = c - b.first_column;
+    const std::uint32_t present = b.present[static_cast<std::size_t>(k)];
+    const std::uint32_t accepted = acceptedCodes(start, sets, length, c) & present;
+    const std::uint32_t rejected = present & ~accepted;
+    if (rejected == 0) continue;
+    if (accepted == 0) return 0;
+    const Word* column_bits = b.bits.data() + k * kResidueCodes * words_;
+    auto codeBits = [&](int r) { return column_bits + r * words_; };
+    // Whichever side names fewer codes is the cheaper to combine.
+    if (std::popcount(rejected) <= std::popcount(accepted)) {
+      for (std::uint32_t left = rejected; left != 0; left &= left - 1) {
+        const Word* bits = codeBits(std::countr_zero(left));
+        for (long w = 0; w < words_; ++w) kept_[static_cast<std::size_t>(w)] &= ~bits[w];
+      }
+    } else {
+      std::fill(any_.begin(), any_.end(), Word{0});
+      for (std::uint32_t left = accepted; left != 0; left &= left - 1) {
+        const Word* bits = codeBits(std::countr_zero(left));
+        for (long w = 0; w < words_; ++w) any_[static_cast<std::size_t>(w)] |= bits[w];
+      }
+      for (long w = 0; w < words_; ++w) {
+        kept_[static_cast<std::size_t>(w)] &= any_[static_cast<std::size_t>(w)];
+      }
+    }
+  }
+  long count = 0;
+  for (const Word w : kept_) count += std::popcount(w);
+  return count;
+}
+
+}  // namespace tarvelin

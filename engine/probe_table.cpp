@@ -1,0 +1,109 @@
+#include "probe_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "degenerate_probe.h"
+#include "oligo_scoring.h"
+#include "probe_matching.h"
+#include "residue_codes.h"
+#include "run_driver.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr const char* kProgram = "Tarvelin";
+
+// Everything but the matched count, which ProbeMatcher adds.
+ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, long rank, long j,
+                        DegenerateProbe& probe) {
+  const long length = st.lwindow;
+  const int* bases = st.best_base.data() + j;
+  ProbeTableRow row;
+  row.rank = rank;
+  row.start = j;
+  row.column = st.istart + 1 + j / 3;
+  row.frame = static_cast<int>(j % 3) + 1;
+  row.score = st.window_prob[j];
+  row.mean_probability = static_cast<double>(row.score) / static_cast<double>(length);
+  row.gap = st.w_gap[j];
+
+  bool every_base = true;
+  long gc = 0;
+  for (long p = 0; p < length; ++p) {
+    const int b = bases[p];
+    every_base = every_base && b >= 0;
+    if (b == 1 || b == 2) ++gc;
+    row.sequence += b < 0 ? 'N' : code[b];
+    // Complementary base codes add up to 3.
+    row.reverse_complement += bases[length - 1 - p] < 0 ? 'N' : code[3 - bases[length - 1 - p]];
+  }
+  row.gc_percent = 100.0 * static_cast<double>(gc) / static_cast<double>(length);
+  if (every_base) {
+    row.tm_legacy = getmelt(bases, length);
+    row.tm = meltingTemperature(bases, length, options.conditions);
+  }
+
+  probe = degenerateProbe(bases, st.base_prob.data() + 4 * j, length, options.max_degeneracy,
+                          options.min_base_probability);
+  row.degenerate = probe.letters;
+  row.degeneracy = probe.degeneracy;
+  return row;
+}
+
+ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
+  ProbeTable table;
+  table.program = kProgram;
+  table.version = TARVELIN_VERSION;
+  table.alignment = st.msffile;
+  table.codons = st.codfile;
+  table.stretch_start = st.istart + 1;
+  table.stretch_stop = st.istop;
+  table.window = st.lwindow;
+  table.options = options;
+  table.weighted_probabilities = st.probabilities_weighted;
+  table.rows.resize(static_cast<std::size_t>(st.nindex));
+
+  // The matcher builds its column bit sets as the windows move along the
+  // stretch, so the rows are made in the order of their start positions.
+  std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
+  for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
+  ProbeMatcher matcher(st);
+  DegenerateProbe probe;
+  for (long j = 0; j < st.nwindow; ++j) {
+    const long k = rank_of_start[static_cast<std::size_t>(j)];
+    if (k < 0) continue;
+    ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
+    row = windowRow(st, options, k + 1, j, probe);
+    row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
+    row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+  }
+  return table;
+}
+
+}  // namespace
+
+std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
+                                          RunHost& host) {
+  try {
+    return tableOf(st, options);
+  } catch (const std::bad_alloc&) {
+    MemoryFail(host, "the probe table");
+    return std::nullopt;
+  }
+}
+
+std::optional<ProbeTableFormat> probeTableFormat(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "tsv") return ProbeTableFormat::Tsv;
+  if (extension == "json") return ProbeTableFormat::Json;
+  return std::nullopt;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,76 @@
+// The probe table: one row per ranked window of a finished run, in ranking
+// order, with what a biologist takes into a spreadsheet or a script: the
+// window's place, score and bases, today's melting temperature, the
+// degenerate probe within a budget and how many of the aligned sequences it
+// matches. It is computed from the run state alone; probe_table_tsv.h and
+// probe_table_json.h turn it into text, and the front ends write or copy it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "melting_temperature.h"
+#include "run_host.h"
+#include "run_state.h"
+
+namespace tarvelin {
+
+// The conditions and the budget the table is made with; the defaults are
+// those the desktop program uses and the batch front end starts from.
+struct ProbeTableOptions {
+  MeltConditions conditions;
+  std::uint64_t max_degeneracy = 128;  // D: 1 to kMaxDegeneracyBudget (2^53)
+  double min_base_probability = 0.05;  // P: above 0, at most 1
+};
+
+// One ranked window. Optional fields are empty where the table shows nothing.
+struct ProbeTableRow {
+  long rank = 0;                   // 1 for the best window
+  long start = 0;                  // position of the first base in the stretch, from 0
+  long column = 0;                 // the alignment column of that base, from 1
+  int frame = 0;                   // that base's codon position, 1 to 3
+  float score = 0;                 // window_prob
+  double mean_probability = 0;     // score / window length
+  int gap = 0;                     // 1 when the window holds a gap position
+  std::string sequence;            // best bases 5'->3', N for none
+  std::string reverse_complement;  // N stays N
+  std::optional<float> tm_legacy;  // the report's Tmelt; empty with an N
+  std::optional<double> tm;        // meltingTemperature; empty with an N
+  double gc_percent = 0;           // G and C of the sequence per 100 positions
+  std::string degenerate;          // the degenerate probe in IUPAC letters
+  double degeneracy = 1;           // inf when beyond a double
+  long matched = 0;                // sequences the degenerate probe matches
+  double coverage = 0;             // matched / nseq
+};
+
+struct ProbeTable {
+  std::string program;  // "Tarvelin"
+  std::string version;
+  std::string alignment;  // the paths as the run was given them
+  std::string codons;
+  long stretch_start = 0;  // the alignment columns of the stretch, from 1
+  long stretch_stop = 0;
+  long window = 0;
+  ProbeTableOptions options;
+  bool weighted_probabilities = false;  // the run's model used the weights
+  std::vector<ProbeTableRow> rows;
+};
+
+// The table of the run in `st`, which must have completed (RunCalculation
+// returned Done: the best sequence, the ranking and the codon table are
+// there) and not have been released since. The paths, the stretch and the
+// window are read from `st` as they are now, the weighting as the run used
+// it. The options must hold the values their comments give. Returns nothing
+// after showing "Out of memory for the probe table" when memory runs out.
+std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
+                                          RunHost& host);
+
+enum class ProbeTableFormat { Tsv, Json };
+
+// The format that a file name asks for by its extension after the last '/',
+// in any case: .tsv or .json; nothing for any other name.
+std::optional<ProbeTableFormat> probeTableFormat(const std::string& path);
+
+}  // namespace tarvelin

@@ -1,0 +1,70 @@
+#include "probe_table_json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "degenerate_probe.h"
+
+namespace tarvelin {
+namespace {
+
+// An ordered object keeps the members in the order of the table's columns.
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+Json orNull(const std::optional<T>& value) {
+  return value ? Json(static_cast<double>(*value)) : Json(nullptr);
+}
+
+Json degeneracyOf(double degeneracy) {
+  if (!std::isfinite(degeneracy)) return nullptr;
+  if (degeneracy < static_cast<double>(kMaxDegeneracyBudget)) {
+    return static_cast<std::uint64_t>(degeneracy);
+  }
+  return degeneracy;
+}
+
+Json rowOf(const ProbeTableRow& row) {
+  Json json;
+  json["rank"] = row.rank;
+  json["start"] = row.start;
+  json["column"] = row.column;
+  json["frame"] = row.frame;
+  json["score"] = static_cast<double>(row.score);
+  json["mean_probability"] = row.mean_probability;
+  json["gap"] = row.gap;
+  json["sequence"] = row.sequence;
+  json["reverse_complement"] = row.reverse_complement;
+  json["tm_legacy"] = orNull(row.tm_legacy);
+  json["tm"] = orNull(row.tm);
+  json["gc_percent"] = row.gc_percent;
+  json["degenerate"] = row.degenerate;
+  json["degeneracy"] = degeneracyOf(row.degeneracy);
+  json["matched"] = row.matched;
+  json["coverage"] = row.coverage;
+  return json;
+}
+
+}  // namespace
+
+std::string probeTableJson(const ProbeTable& table) {
+  const MeltConditions& c = table.options.conditions;
+  Json json;
+  json["program"] = table.program;
+  json["version"] = table.version;
+  json["alignment"] = table.alignment;
+  json["codons"] = table.codons;
+  json["stretch_start"] = table.stretch_start;
+  json["stretch_stop"] = table.stretch_stop;
+  json["window"] = table.window;
+  json["conditions"] = {
+      {"na_mM", c.na_mM}, {"mg_mM", c.mg_mM}, {"dntp_mM", c.dntp_mM}, {"oligo_nM", c.oligo_nM}};
+  json["max_degeneracy"] = table.options.max_degeneracy;
+  json["min_base_probability"] = table.options.min_base_probability;
+  json["weighted_probabilities"] = table.weighted_probabilities;
+  Json& windows = json["windows"] = Json::array();
+  for (const ProbeTableRow& row : table.rows) windows.push_back(rowOf(row));
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tarvelin

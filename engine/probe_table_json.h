@@ -1,0 +1,31 @@
+// The probe table as JSON, for scripts: one object
+//
+//   { "program": "Tarvelin", "version": "...", "alignment": PATH,
+//     "codons": PATH, "stretch_start": N, "stretch_stop": N (the alignment
+//     columns of the stretch, from 1), "window": N,
+//     "conditions": { "na_mM", "mg_mM", "dntp_mM", "oligo_nM" },
+//     "max_degeneracy": N, "min_base_probability": X,
+//     "weighted_probabilities": true | false,
+//     "windows": [ one object per ranked window, in ranking order, with the
+//                  members rank, start, column, frame, score,
+//                  mean_probability, gap, sequence, reverse_complement,
+//                  tm_legacy, tm, gc_percent, degenerate, degeneracy,
+//                  matched, coverage ] }
+//
+// Members stand in this order. Numbers carry their unrounded values (a
+// float's as the double it converts to); the degeneracy is a whole number
+// below 2^53. null stands for an empty field and for a degeneracy beyond a
+// double. Bytes of the paths that are not UTF-8 become U+FFFD. The text is
+// indented by two spaces and ends with LF.
+#pragma once
+
+#include <string>
+
+#include "probe_table.h"
+
+namespace tarvelin {
+
+// The table as JSON text. Throws std::bad_alloc when memory runs out.
+std::string probeTableJson(const ProbeTable& table);
+
+}  // namespace tarvelin

@@ -1,0 +1,125 @@
+#include "probe_table_tsv.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "degenerate_probe.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr const char* kColumns[] = {"rank",       "start",      "column",
+                                    "frame",      "score",      "mean_probability",
+                                    "gap",        "sequence",   "reverse_complement",
+                                    "tm_legacy",  "tm",         "gc_percent",
+                                    "degenerate", "degeneracy", "matched",
+                                    "coverage"};
+
+// std::to_chars writes as printf does in the "C" locale, whatever locale
+// the program runs in.
+void appendFixed(std::string& out, double value, int decimals) {
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  out.append(buffer, result.ptr);
+}
+
+// The shortest text that reads back as the same double: 50, 1.5, 0.05.
+std::string shortest(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+void appendDegeneracy(std::string& out, double degeneracy) {
+  if (!std::isfinite(degeneracy)) {
+    out += "inf";
+  } else if (degeneracy < static_cast<double>(kMaxDegeneracyBudget)) {
+    appendFixed(out, degeneracy, 0);
+  } else {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, degeneracy, std::chars_format::general, 6);
+    out.append(buffer, result.ptr);
+  }
+}
+
+std::string printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+void appendComments(std::string& out, const ProbeTable& table) {
+  const ProbeTableOptions& o = table.options;
+  const MeltConditions& c = o.conditions;
+  out += "# " + table.program + " " + table.version + " probe table\n";
+  out += "# alignment: " + printable(table.alignment) + "\n";
+  out += "# codon table: " + printable(table.codons) + "\n";
+  out += "# stretch: alignment columns " + std::to_string(table.stretch_start) + " to " +
+         std::to_string(table.stretch_stop) + ", window " + std::to_string(table.window) +
+         " bases\n";
+  out += "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ " +
+         shortest(c.na_mM) + " mM, Mg2+ " + shortest(c.mg_mM) + " mM, dNTP " + shortest(c.dntp_mM) +
+         " mM, oligo " + shortest(c.oligo_nM) + " nM\n";
+  out += "# degenerate probe: at most " + std::to_string(o.max_degeneracy) +
+         " oligos, from bases of probability " + shortest(o.min_base_probability) + " or more\n";
+  out += table.weighted_probabilities ? "# base probabilities: weighted by the sequence weights\n"
+                                      : "# base probabilities: every sequence counts once\n";
+}
+
+void appendRow(std::string& out, const ProbeTableRow& row) {
+  auto field = [&out](const std::string& text) {
+    out += text;
+    out += '\t';
+  };
+  field(std::to_string(row.rank));
+  field(std::to_string(row.start));
+  field(std::to_string(row.column));
+  field(std::to_string(row.frame));
+  appendFixed(out, static_cast<double>(row.score), 4);
+  out += '\t';
+  appendFixed(out, row.mean_probability, 4);
+  out += '\t';
+  field(std::to_string(row.gap));
+  field(row.sequence);
+  field(row.reverse_complement);
+  if (row.tm_legacy) appendFixed(out, static_cast<double>(*row.tm_legacy), 1);
+  out += '\t';
+  if (row.tm) appendFixed(out, *row.tm, 2);
+  out += '\t';
+  appendFixed(out, row.gc_percent, 1);
+  out += '\t';
+  field(row.degenerate);
+  appendDegeneracy(out, row.degeneracy);
+  out += '\t';
+  field(std::to_string(row.matched));
+  appendFixed(out, row.coverage, 4);
+  out += '\n';
+}
+
+}  // namespace
+
+std::string probeTableTsv(const ProbeTable& table, TsvComments comments) {
+  std::string out;
+  if (comments == TsvComments::Include) appendComments(out, table);
+  for (const char* name : kColumns) {
+    if (name != kColumns[0]) out += '\t';
+    out += name;
+  }
+  out += '\n';
+  for (const ProbeTableRow& row : table.rows) appendRow(out, row);
+  return out;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,34 @@
+// The probe table as tab-separated text, for spreadsheets and scripts.
+//
+//   # comment lines, each beginning "# ": the program and version, the
+//     alignment, the codon table, the stretch and window, the melting-
+//     temperature conditions, the degeneracy budget with the minimum base
+//     probability, and whether the base probabilities are weighted
+//   the header row: rank start column frame score mean_probability gap
+//     sequence reverse_complement tm_legacy tm gc_percent degenerate
+//     degeneracy matched coverage
+//   one row per ranked window, in ranking order
+//
+// Fields are separated by one tab; every line ends with LF, the last one too.
+// Numbers: score, mean_probability and coverage "%.4f", tm_legacy "%.1f",
+// tm "%.2f", gc_percent "%.1f"; degeneracy as a whole number below 2^53,
+// "%.6g" from there, "inf" beyond a double; an empty field where the row has
+// no value. Numbers never depend on the locale (always a decimal point), and
+// characters below a space in the paths of the comment lines are written as
+// \xNN, so that every comment stays one line.
+#pragma once
+
+#include <string>
+
+#include "probe_table.h"
+
+namespace tarvelin {
+
+enum class TsvComments { Include, Omit };
+
+// The table as text; with TsvComments::Omit only the header row and the
+// rows, ready to paste into a spreadsheet. Throws std::bad_alloc when memory
+// runs out.
+std::string probeTableTsv(const ProbeTable& table, TsvComments comments = TsvComments::Include);
+
+}  // namespace tarvelin

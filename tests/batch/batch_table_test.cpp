@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../support/batch_fixture.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::BatchResult;
+using testing::BatchTest;
+using testing::maskDate;
+using testing::readFile;
+
+// Columns 2 to 11 of the ruler alignment: column 5 is a gap in every
+// sequence, so some windows have positions without a best base.
+const std::vector<std::string> kRulerRun = {"--alignment", "ruler.msf", "--codons",   "graded.cod",
+                                            "--start",     "2",         "--stop",     "11",
+                                            "--window",    "8",         "--keep-gaps"};
+const std::vector<std::string> kWeightsRun = {"--alignment",        "weights_three.msf", "--codons",
+                                              "weights_codons.cod", "--window",          "6"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The table with its version replaced by a fixed text, after checking that
+// the version stands where the format puts it.
+std::string maskVersion(std::string table) {
+  for (const std::string& before : {std::string("# Tarvelin "), std::string("\"version\": \"")}) {
+    const std::size_t at = table.find(before);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + before.size();
+    const std::size_t to = table.find_first_of(" \"", from);
+    EXPECT_EQ(table.substr(from, to - from), TARVELIN_VERSION);
+    return table.replace(from, to - from, "VERSION");
+  }
+  ADD_FAILURE() << "no version in\n" << table;
+  return table;
+}
+
+std::vector<std::vector<std::string>> tsvRows(const std::string& table) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("# ")) continue;
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+      fields.push_back(line.substr(from, tab - from));
+    }
+    fields.push_back(line.substr(from));
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+class BatchTable : public BatchTest {};
+
+TEST_F(BatchTable, WritesTheExpectedTables) {
+  for (const char* name : {"ruler-table.tsv", "ruler-table.json"}) {
+    SCOPED_TRACE(name);
+    const std::string report = std::string(name) + ".out";
+    const BatchResult r = run(with(kRulerRun, {"--table", name, "--output", report}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, report + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(maskVersion(readFile(name)), maskVersion(readFile(expected(name))))
+        << "compare " << dir_.path(name) << " with " << expected(name);
+  }
+}
+
+// The two formats of one run say the same: every JSON number, printed as the
+// TSV prints it, is the TSV's field, and JSON's nulls are its empty fields.
+TEST_F(BatchTable, TheJsonReadsBackAsTheTsvSaysIt) {
+  ASSERT_EQ(run(with(kRulerRun, {"--table", "t.tsv"})).status, 0);
+  ASSERT_EQ(run(with(kRulerRun, {"--table", "t.JSON", "--force"})).status, 0);
+  const std::vector<std::vector<std::string>> rows = tsvRows(readFile("t.tsv"));
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(readFile("t.JSON"));
+  const nlohmann::ordered_json& windows = json["windows"];
+  ASSERT_EQ(windows.size() + 1, rows.size());
+  const std::map<std::string, const char*> formats = {
+      {"score", "%.4f"},      {"mean_probability", "%.4f"}, {"tm_legacy", "%.1f"}, {"tm", "%.2f"},
+      {"gc_percent", "%.1f"}, {"coverage", "%.4f"},         {"degeneracy", "%.0f"}};
+  long empty_fields = 0;
+  for (std::size_t k = 0; k < windows.size(); ++k) {
+    std::size_t column = 0;
+    for (const auto& [name, value] : windows[k].items()) {
+      SCOPED_TRACE(name + " of row " + std::to_string(k + 1));
+      EXPECT_EQ(rows[0][column], name);
+      const std::string& field = rows[k + 1][column++];
+      if (value.is_null()) {
+        EXPECT_EQ(field, "");
+        ++empty_fields;
+      } else if (value.is_string()) {
+        EXPECT_EQ(field, value.get<std::string>());
+      } else if (formats.contains(name)) {
+        char text[64];
+        std::snprintf(text, sizeof text, formats.at(name), value.get<double>());
+        EXPECT_EQ(field, text);
+      } else {
+        EXPECT_EQ(field, std::to_string(value.get<long>()));
+      }
+    }
+  }
+  EXPECT_GT(empty_fields, 0);
+  EXPECT_EQ(json["alignment"], "ruler.msf");
+  EXPECT_EQ(json["stretch_start"], 2);
+  EXPECT_EQ(json["stretch_stop"], 11);
+  EXPECT_EQ(json["weighted_probabilities"], false);
+}
+
+TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
+  const struct {
+    std::vector<std::string> flags;
+    std::string error;
+  } cases[] = {
+      {{"--table", "out.txt"}, "--table needs a file name ending in .tsv or .json"},
+      {{"--table", "tsv"}, "--table needs a file name ending in .tsv or .json"},
+      {{"--table", "dir.tsv/out"}, "--table needs a file name ending in .tsv or .json"},
+      {{"--table", ""}, "--table needs a file name"},
+      {{"--na", "1e3"}, "--na needs a plain decimal number, not '1e3'"},
+      {{"--na", "-5"}, "--na needs a plain decimal number, not '-5'"},
+      {{"--na", "+5"}, "--na needs a plain decimal number, not '+5'"},
+      {{"--na", ".5"}, "--na needs a plain decimal number, not '.5'"},
+      {{"--na", "5."}, "--na needs a plain decimal number, not '5.'"},
+      {{"--na", "50mM"}, "--na needs a plain decimal number, not '50mM'"},
+      {{"--na", "inf"}, "--na needs a plain decimal number, not 'inf'"},
+      {{"--na", "0"}, "--na needs a number above 0, not '0'"},
+      {{"--mg", "nan"}, "--mg needs a plain decimal number, not 'nan'"},
+      {{"--mg", "1,5"}, "--mg needs a plain decimal number, not '1,5'"},
+      {{"--dntp", " 0.6"}, "--dntp needs a plain decimal number, not ' 0.6'"},
+      {{"--oligo", "0.000"}, "--oligo needs a number above 0, not '0.000'"},
+      {{"--oligo", std::string(400, '9')},
+       "--oligo needs a plain decimal number, not '" + std::string(400, '9') + "'"},
+      {{"--min-base-probability", "0"},
+       "--min-base-probability needs a number above 0 and at most 1, not '0'"},
+      {{"--min-base-probability", "1.01"},
+       "--min-base-probability needs a number above 0 and at most 1, not '1.01'"},
+      {{"--min-base-probability", "5e-2"},
+       "--min-base-probability needs a plain decimal number, not '5e-2'"},
+      {{"--max-degeneracy", "0"},
+       "--max-degeneracy needs a whole number from 1 to 9007199254740992, not '0'"},
+      {{"--max-degeneracy", "9007199254740993"},
+       "--max-degeneracy needs a whole number from 1 to 9007199254740992, not "
+       "'9007199254740993'"},
+      {{"--max-degeneracy", "+128"},
+       "--max-degeneracy needs a whole number from 1 to 9007199254740992, not '+128'"},
+      {{"--max-degeneracy", "1e3"},
+       "--max-degeneracy needs a whole number from 1 to 9007199254740992, not '1e3'"},
+      {{"--weigh-probabilities=yes"}, "--weigh-probabilities takes no value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const BatchResult r = run(with(with(kRulerRun, {"--table", "t.tsv"}), c.flags));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("tarvelin-batch: " + c.error + "\nUsage:")) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("ruler.out"));
+    EXPECT_FALSE(std::filesystem::exists("t.tsv"));
+  }
+}
+
+TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
+  const BatchResult r = run(with(
+      kRulerRun, {"--table", "t.json", "--na", "0.5", "--mg", "0", "--dntp", "000.250", "--oligo",
+                  "1", "--max-degeneracy", "9007199254740992", "--min-base-probability", "1"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(readFile("t.json"));
+  EXPECT_EQ(json["conditions"],
+            nlohmann::ordered_json::parse(
+                R"({"na_mM": 0.5, "mg_mM": 0, "dntp_mM": 0.25, "oligo_nM": 1})"));
+  EXPECT_EQ(json["max_degeneracy"], 9007199254740992u);
+  EXPECT_EQ(json["min_base_probability"], 1.0);
+  ASSERT_EQ(run(with(kRulerRun, {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
+                                 "--min-base-probability", "0.25", "--force"}))
+                .status,
+            0);
+  const std::string tsv = readFile("t.tsv");
+  EXPECT_NE(tsv.find("\n# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ "
+                     "150 mM, Mg2+ 1.5 mM, dNTP 0.6 mM, oligo 50 nM\n"
+                     "# degenerate probe: at most 16 oligos, from bases of probability 0.25 or "
+                     "more\n"),
+            std::string::npos)
+      << tsv;
+}
+
+// The conditions and the budget are accepted without a table and then
+// change nothing.
+TEST_F(BatchTable, TableFlagsWithoutATableChangeNothing) {
+  ASSERT_EQ(run(with(kRulerRun, {"--output", "plain.out"})).status, 0);
+  const auto before = std::filesystem::directory_iterator(".");
+  const long files = std::distance(before, std::filesystem::directory_iterator());
+  const BatchResult r = run(
+      with(kRulerRun, {"--output", "flags.out", "--na", "10", "--mg", "0", "--dntp", "0", "--oligo",
+                       "5", "--max-degeneracy", "4", "--min-base-probability", "0.5"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(maskDate(readFile("flags.out")), maskDate(readFile("plain.out")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            files + 1);
+}
+
+TEST_F(BatchTable, IsWrittenOnlyAfterASuccessfulRunAndThenReplacesTheOldOne) {
+  dir_.write("t.tsv", "an earlier table\n");
+  const BatchResult failed = run(with(kRulerRun, {"--table", "t.tsv", "--stop", "99"}));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(readFile("t.tsv"), "an earlier table\n");
+
+  const BatchResult done = run(with(kRulerRun, {"--table", "t.tsv"}));
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_TRUE(readFile("t.tsv").starts_with("# Tarvelin "));
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
+// The report is complete before the table is written; a table that cannot
+// be created fails the run, which then names no report on standard output.
+TEST_F(BatchTable, ATableThatCannotBeCreatedFailsTheRun) {
+  const BatchResult r = run(with(kRulerRun, {"--table", "no/such/dir/t.tsv"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Unable to create output file\nno/such/dir/t.tsv: No such file or directory\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(readFile("ruler.out").starts_with("Tarvelin - "));
+}
+
+TEST_F(BatchTable, WeighedProbabilitiesFollowTheWeights) {
+  dir_.write("ones.wts", "seqA 1\nSeq_B 1\nSEQ_c 1\n");
+  auto results = [](const std::string& report) { return report.substr(report.find("\nBest")); };
+  ASSERT_EQ(run(with(kWeightsRun, {"--output", "plain.out", "--table", "plain.json"})).status, 0);
+  ASSERT_EQ(run(with(kWeightsRun, {"--output", "ones.out", "--table", "ones.json", "--user-weights",
+                                   "ones.wts", "--weigh-probabilities"}))
+                .status,
+            0);
+  ASSERT_EQ(run(with(kWeightsRun, {"--output", "tree.out", "--table", "tree.json", "--dendrogram",
+                                   "weights_three.fig", "--weigh-probabilities"}))
+                .status,
+            0);
+  EXPECT_NE(readFile("ones.out").find("SEQ_c  1.000000\nBase probabilities use these weights\n\n"),
+            std::string::npos);
+  EXPECT_EQ(results(readFile("ones.out")), results(readFile("plain.out")));
+  EXPECT_NE(results(readFile("tree.out")), results(readFile("plain.out")));
+
+  const auto plain = nlohmann::ordered_json::parse(readFile("plain.json"));
+  const auto ones = nlohmann::ordered_json::parse(readFile("ones.json"));
+  EXPECT_EQ(plain["weighted_probabilities"], false);
+  EXPECT_EQ(ones["weighted_probabilities"], true);
+  EXPECT_EQ(ones["windows"], plain["windows"]);
+}
+
+TEST_F(BatchTable, WeighingWithoutAWeightingChangesNothing) {
+  ASSERT_EQ(run(with(kWeightsRun, {"--output", "plain.out"})).status, 0);
+  const BatchResult r = run(
+      with(kWeightsRun, {"--output", "flag.out", "--table", "flag.json", "--weigh-probabilities"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(maskDate(readFile("flag.out")), maskDate(readFile("plain.out")));
+  EXPECT_EQ(nlohmann::ordered_json::parse(readFile("flag.json"))["weighted_probabilities"], false);
+}
+
+TEST_F(BatchTable, WeightsThatAddUpToZeroCannotWeighTheProbabilities) {
+  dir_.write("zero.wts", "seqA 1\nSeq_B -1.5\nSEQ_c 0.5\n");
+  const BatchResult listed =
+      run(with(kWeightsRun, {"--output", "listed.out", "--user-weights", "zero.wts"}));
+  EXPECT_EQ(listed.status, 0) << "weights that are only listed may add up to anything";
+  const BatchResult r =
+      run(with(kWeightsRun, {"--output", "zero.out", "--table", "zero.tsv", "--user-weights",
+                             "zero.wts", "--weigh-probabilities"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "The sequence weights add up to 0, so they cannot weigh the base probabilities\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(std::filesystem::exists("zero.out"));
+  EXPECT_FALSE(std::filesystem::exists("zero.tsv"));
+}
+
+TEST_F(BatchTable, TheHelpSaysWhereTheWeightsAct) {
+  const BatchResult r = run({"--help"});
+  ASSERT_EQ(r.status, 0);
+  // The help is wrapped; its words are looked for with single spaces.
+  std::string words;
+  for (const char c : r.out) {
+    if (c != ' ' && c != '\n') {
+      words += c;
+    } else if (!words.ends_with(' ')) {
+      words += ' ';
+    }
+  }
+  for (const char* text :
+       {"--table FILE", "--weigh-probabilities", "Melting-temperature conditions (probe table)",
+        "--na MM", "--oligo NM", "Degenerate probe (probe table)", "--max-degeneracy D",
+        "--min-base-probability P", "only with --weigh-probabilities"}) {
+    EXPECT_NE(words.find(text), std::string::npos) << text << " in\n" << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace tarvelin

@@ -1,0 +1,255 @@
+#include "probe_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../support/recording_host.h"
+#include "../support/temp_dir.h"
+#include "degenerate_probe.h"
+#include "melting_temperature.h"
+#include "oligo_scoring.h"
+#include "probe_table_json.h"
+#include "probe_table_tsv.h"
+#include "run_driver.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::RecordingHost;
+
+// A finished run over columns 2 to 11 of the ruler alignment, whose column 5
+// is a gap in every sequence, with windows of 8 and gap windows kept.
+class ProbeTableOfARun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st.msffile = std::string(TARVELIN_TEST_DATA) + "/ruler.msf";
+    st.codfile = std::string(TARVELIN_TEST_DATA) + "/graded.cod";
+    st.outfile = dir.path("ruler.out");
+    host.start_value = 2;
+    host.stop_value = 11;
+    host.window_value = 8;
+    ASSERT_EQ(RunCalculation(st, host, 0), RunOutcome::Done);
+    closeStream(st.fout);
+  }
+
+  ProbeTable table(const ProbeTableOptions& options = {}) {
+    std::optional<ProbeTable> built = buildProbeTable(st, options, host);
+    EXPECT_TRUE(built.has_value());
+    return built.value_or(ProbeTable{});
+  }
+
+  testing::TempDir dir;
+  RecordingHost host;
+  RunState st;
+};
+
+TEST_F(ProbeTableOfARun, HasARowForEveryRankedWindowInRankingOrder) {
+  const ProbeTable t = table();
+  ASSERT_EQ(static_cast<long>(t.rows.size()), st.nindex);
+  ASSERT_EQ(st.nindex, st.nwindow);
+  for (long k = 0; k < st.nindex; ++k) {
+    const ProbeTableRow& row = t.rows[static_cast<std::size_t>(k)];
+    const long j = st.index_w[k];
+    EXPECT_EQ(row.rank, k + 1);
+    EXPECT_EQ(row.start, j);
+    EXPECT_EQ(row.score, st.window_prob[j]);
+    EXPECT_EQ(row.mean_probability, static_cast<double>(st.window_prob[j]) / 8);
+    EXPECT_EQ(row.gap, st.w_gap[j]);
+  }
+  EXPECT_EQ(t.stretch_start, 2);
+  EXPECT_EQ(t.stretch_stop, 11);
+  EXPECT_EQ(t.window, 8);
+  EXPECT_EQ(t.version, TARVELIN_VERSION);
+  EXPECT_FALSE(t.weighted_probabilities);
+}
+
+// The weighting chosen after the run does not change what the run did.
+TEST_F(ProbeTableOfARun, StatesTheWeightingTheRunUsed) {
+  st.TheMode = USER;
+  st.WeighProbs = 1;
+  EXPECT_FALSE(table().weighted_probabilities);
+}
+
+TEST_F(ProbeTableOfARun, PlacesEachWindowInItsColumnAndFrame) {
+  for (const ProbeTableRow& row : table().rows) {
+    // Position j lies in alignment column start + j / 3, at codon position j % 3 + 1.
+    EXPECT_EQ(row.column, 2 + row.start / 3) << row.start;
+    EXPECT_EQ(row.frame, row.start % 3 + 1) << row.start;
+  }
+}
+
+TEST_F(ProbeTableOfARun, DescribesEachWindowsBases) {
+  for (const ProbeTableRow& row : table().rows) {
+    SCOPED_TRACE(row.start);
+    const int* bases = st.best_base.data() + row.start;
+    std::string sequence;
+    std::string complement;
+    long gc = 0;
+    for (long p = 0; p < 8; ++p) {
+      sequence += bases[p] < 0 ? 'N' : "ACGT"[bases[p]];
+      complement += bases[7 - p] < 0 ? 'N' : "TGCA"[bases[7 - p]];
+      gc += bases[p] == 1 || bases[p] == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(row.sequence, sequence);
+    EXPECT_EQ(row.reverse_complement, complement);
+    EXPECT_EQ(row.gc_percent, 100.0 * static_cast<double>(gc) / 8);
+    if (sequence.find('N') != std::string::npos) {
+      EXPECT_FALSE(row.tm_legacy.has_value());
+      EXPECT_FALSE(row.tm.has_value());
+      EXPECT_EQ(row.matched, 0) << "every sequence has a gap in the all-gap column";
+    } else {
+      EXPECT_EQ(row.tm_legacy, getmelt(bases, 8));
+      EXPECT_EQ(row.tm, meltingTemperature(bases, 8, MeltConditions{}));
+    }
+    EXPECT_EQ(row.coverage, static_cast<double>(row.matched) / 3);
+  }
+}
+
+TEST_F(ProbeTableOfARun, UsesTheConditionsAndTheBudgetItIsGiven) {
+  ProbeTableOptions options;
+  options.conditions = {150, 3, 0.8, 250};
+  options.max_degeneracy = 1;
+  options.min_base_probability = 1;
+  const ProbeTable t = table(options);
+  for (const ProbeTableRow& row : t.rows) {
+    if (!row.tm) continue;
+    EXPECT_EQ(row.tm, meltingTemperature(st.best_base.data() + row.start, 8, options.conditions));
+  }
+  // With a budget of 1 the probe is the best sequence itself, and then every
+  // sequence whose residues can be written with it is matched.
+  const ProbeTableRow& best = t.rows.front();
+  EXPECT_EQ(best.degenerate, best.sequence);
+  EXPECT_EQ(best.degeneracy, 1);
+  EXPECT_EQ(t.options.conditions.oligo_nM, 250);
+}
+
+TEST(ProbeTableFormat, IsTakenFromTheExtensionInAnyCase) {
+  const struct {
+    const char* path;
+    std::optional<ProbeTableFormat> format;
+  } cases[] = {
+      {"out.tsv", ProbeTableFormat::Tsv},
+      {"dir/OUT.TSV", ProbeTableFormat::Tsv},
+      {"a.b.Json", ProbeTableFormat::Json},
+      {".json", ProbeTableFormat::Json},
+      {"out.txt", std::nullopt},
+      {"out", std::nullopt},
+      {"dir.tsv/out", std::nullopt},
+      {"out.tsv.gz", std::nullopt},
+      {"out.", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(probeTableFormat(c.path), c.format) << c.path;
+}
+
+// A table made by hand, with the values whose writing has rules of its own.
+ProbeTable handMadeTable() {
+  ProbeTable t;
+  t.program = "Tarvelin";
+  t.version = "9.9";
+  t.alignment = "fam\nily.msf";
+  t.codons = "caf\xe9.cod";
+  t.stretch_start = 4;
+  t.stretch_stop = 40;
+  t.window = 3;
+  t.options.conditions = {75.5, 0, 0.25, 100};
+  t.options.max_degeneracy = 256;
+  t.options.min_base_probability = 0.1;
+  t.weighted_probabilities = true;
+  ProbeTableRow first;
+  first.rank = 1;
+  first.start = 7;
+  first.column = 6;
+  first.frame = 2;
+  first.score = 2.5f;
+  first.mean_probability = 2.5 / 3;
+  first.gap = 0;
+  first.sequence = "ACG";
+  first.reverse_complement = "CGT";
+  first.tm_legacy = -95.25f;
+  first.tm = 12.345;
+  first.gc_percent = 200.0 / 3;
+  first.degenerate = "MCG";
+  first.degeneracy = 128;
+  first.matched = 5;
+  first.coverage = 5.0 / 6;
+  ProbeTableRow second = first;
+  second.rank = 2;
+  second.sequence = "ANG";
+  second.reverse_complement = "CNT";
+  second.tm_legacy.reset();
+  second.tm.reset();
+  second.degeneracy = std::ldexp(1.0, 53);
+  second.gap = 1;
+  ProbeTableRow third = second;
+  third.rank = 3;
+  third.degeneracy = HUGE_VAL;
+  t.rows = {first, second, third};
+  return t;
+}
+
+TEST(ProbeTableText, WritesTabSeparatedLines) {
+  const std::string header =
+      "rank\tstart\tcolumn\tframe\tscore\tmean_probability\tgap\tsequence\treverse_complement\t"
+      "tm_legacy\ttm\tgc_percent\tdegenerate\tdegeneracy\tmatched\tcoverage\n";
+  const std::string rows =
+      "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333\n"
+      "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333\n"
+      "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333\n";
+  EXPECT_EQ(probeTableTsv(handMadeTable()),
+            "# Tarvelin 9.9 probe table\n"
+            "# alignment: fam\\x0Aily.msf\n"
+            "# codon table: caf\xe9.cod\n"
+            "# stretch: alignment columns 4 to 40, window 3 bases\n"
+            "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ 75.5 mM, "
+            "Mg2+ 0 mM, dNTP 0.25 mM, oligo 100 nM\n"
+            "# degenerate probe: at most 256 oligos, from bases of probability 0.1 or more\n"
+            "# base probabilities: weighted by the sequence weights\n" +
+                header + rows);
+  EXPECT_EQ(probeTableTsv(handMadeTable(), TsvComments::Omit), header + rows);
+}
+
+TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
+  const std::string text = probeTableJson(handMadeTable());
+  EXPECT_TRUE(text.ends_with("}\n"));
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
+  std::vector<std::string> members;
+  for (const auto& [key, value] : json.items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{
+                         "program", "version", "alignment", "codons", "stretch_start",
+                         "stretch_stop", "window", "conditions", "max_degeneracy",
+                         "min_base_probability", "weighted_probabilities", "windows"}));
+  EXPECT_EQ(json["alignment"], "fam\nily.msf");
+  EXPECT_EQ(json["codons"], "caf\xef\xbf\xbd.cod");  // U+FFFD for the byte that is no UTF-8
+  EXPECT_EQ(json["conditions"],
+            nlohmann::ordered_json::parse(
+                R"({"na_mM": 75.5, "mg_mM": 0, "dntp_mM": 0.25, "oligo_nM": 100})"));
+  EXPECT_EQ(json["max_degeneracy"], 256);
+  EXPECT_EQ(json["min_base_probability"], 0.1);
+  EXPECT_EQ(json["weighted_probabilities"], true);
+
+  const nlohmann::ordered_json& windows = json["windows"];
+  ASSERT_EQ(windows.size(), 3u);
+  std::vector<std::string> columns;
+  for (const auto& [key, value] : windows[0].items()) columns.push_back(key);
+  EXPECT_EQ(columns, (std::vector<std::string>{
+                         "rank", "start", "column", "frame", "score", "mean_probability", "gap",
+                         "sequence", "reverse_complement", "tm_legacy", "tm", "gc_percent",
+                         "degenerate", "degeneracy", "matched", "coverage"}));
+  EXPECT_EQ(windows[0]["mean_probability"].get<double>(), 2.5 / 3);
+  EXPECT_EQ(windows[0]["tm_legacy"].get<double>(), -95.25);
+  EXPECT_EQ(windows[0]["tm"].get<double>(), 12.345);
+  EXPECT_EQ(windows[0]["gc_percent"].get<double>(), 200.0 / 3);
+  EXPECT_TRUE(windows[0]["degeneracy"].is_number_integer());
+  EXPECT_EQ(windows[0]["degeneracy"], 128);
+  EXPECT_TRUE(windows[1]["tm_legacy"].is_null());
+  EXPECT_TRUE(windows[1]["tm"].is_null());
+  EXPECT_EQ(windows[1]["degeneracy"].get<double>(), std::ldexp(1.0, 53));
+  EXPECT_TRUE(windows[2]["degeneracy"].is_null());
+}
+
+}  // namespace
+}  // namespace tarvelin
