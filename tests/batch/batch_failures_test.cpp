@@ -158,9 +158,8 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
          dir_.write("nan.cod", testing::kCodonHeader + testing::joinLines(lines));
        },
        {"--codons", "nan.cod", "--force"},
-       kForced +
-           "Line 2 of codon preference file nan.cod holds a preference that is not a finite "
-           "number\nAla     GCA     10.00     2.00     nan\n\nnan.cod, line 2\n"},
+       kForced + "Line 2 of codon preference file nan.cod holds a preference that is not a finite "
+                 "number\nAla     GCA     10.00     2.00     nan\n\nnan.cod, line 2\n"},
       {"a codon given twice, another missing",
        [&] {
          std::vector<std::string> lines = testing::codonLines();
@@ -168,9 +167,8 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
          dir_.write("twice.cod", testing::kCodonHeader + testing::joinLines(lines));
        },
        {"--codons", "twice.cod", "--force"},
-       kForced +
-           "Codon GCA is given twice in codon preference file twice.cod (lines 2 and 5)\n"
-           "twice.cod, line 5\n"},
+       kForced + "Codon GCA is given twice in codon preference file twice.cod (lines 2 and 5)\n"
+                 "twice.cod, line 5\n"},
       {"the graph would overwrite the alignment",
        [] { std::filesystem::copy_file("small.msf", "aln.pdf"); },
        {"--alignment", "aln.pdf", "--graph", "aln.pdf"},
