@@ -1,14 +1,17 @@
 # The project's entry points. `make run` and `make test` install what is
-# missing, build, and then run the program or every test.
+# missing, build, and then run the program or every test. Our builds treat
+# warnings as errors (TARVELIN_WERROR); a plain cmake configure does not.
 BUILD       ?= build
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 ASAN_BUILD  ?= build-asan
+RELEASE_BUILD ?= build-release
+CLANG_BUILD ?= build-clang
 JOBS        ?= $(shell nproc)
 FUZZ_TARGETS = alignment codons codon_usage_text emboss_codons user_weights dendrogram newick run
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan test run bench fuzz format clean
+.PHONY: all deps build build-asan build-release test test-clang package run bench fuzz format clean
 
 all: build
 
@@ -16,17 +19,38 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_SANITIZE=ON \
+	  -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test: build build-asan
+# The build a distribution makes: everything compiles at -O3, and the
+# programs, the installation and the package are tested from it (the unit
+# tests have run in the two builds above).
+build-release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+test: build build-asan build-release
 	@scripts/install-deps workflow || echo "make test: snakemake could not be installed, so the workflow test will be skipped"
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE package
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE package
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -L 'programs|package'
+
+# The same build and tests with clang (CI runs it after `make test`).
+test-clang:
+	@scripts/install-deps clang
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -LE package
+
+# The Debian package tarvelin_VERSION_ARCH.deb, from the release build.
+package: build-release
+	cmake --build $(RELEASE_BUILD) --target package
 
 run: build
 	@scripts/run-example $(BUILD)
@@ -40,7 +64,8 @@ bench: build
 fuzz:
 	@scripts/install-deps fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DTARVELIN_FUZZ=ON -DTARVELIN_SANITIZE=ON $(CMAKE_FLAGS)
+	  -DCMAKE_CXX_COMPILER=clang++ -DTARVELIN_FUZZ=ON -DTARVELIN_SANITIZE=ON -DTARVELIN_WERROR=ON \
+	  $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
@@ -48,4 +73,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD)

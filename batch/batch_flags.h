@@ -29,6 +29,7 @@ struct BatchOptions {
   bool weigh_probabilities = false;
   bool force = false;
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedFlags {
@@ -36,12 +37,15 @@ struct ParsedFlags {
   std::string error;  // the usage error; empty when the flags are usable
 };
 
-// Parses `args` (without the program name). --help parses without the
-// required flags and sets options.help.
+// Parses `args` (without the program name). --help and --version parse
+// without the required flags and set options.help or options.version.
 ParsedFlags parseBatchFlags(const std::vector<std::string>& args);
 
 // The text of --help, every flag in its group.
 std::string batchHelp();
+
+// The text of --version: the program's name and version.
+std::string batchVersion();
 
 // The usage line and a pointer to --help, shown after a usage error.
 std::string batchUsageHint();

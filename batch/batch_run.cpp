@@ -79,7 +79,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
              std::ostream& err, ResultFiles* files) {
   ParsedFlags parsed = parseBatchFlags(args);
   const BatchOptions& options = parsed.options;
-  if (parsed.error.empty() && !options.help && files == nullptr &&
+  if (parsed.error.empty() && !options.help && !options.version && files == nullptr &&
       (options.graph || options.print_pdf)) {
     parsed.error = "--graph and --print-pdf are not available here";
   }
@@ -89,6 +89,10 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   }
   if (options.help) {
     out << batchHelp();
+    return kExitDone;
+  }
+  if (options.version) {
+    out << batchVersion();
     return kExitDone;
   }
 

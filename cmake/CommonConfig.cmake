@@ -1,5 +1,6 @@
-# One place for the language level, the warnings and the floating-point rules
-# that every target of the project shares: link `tarvelin_options` to get them.
+# One place for the language level, the warnings, the floating-point rules
+# and the version that every target of the project shares: link
+# `tarvelin_options` to get them.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -11,10 +12,17 @@ endif()
 
 add_library(tarvelin_options INTERFACE)
 target_compile_options(tarvelin_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Werror
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   # Reports must be reproducible to the last printed digit on every machine:
   # no fused multiply-add, no reassociation, floats stay floats.
   -ffp-contract=off -fno-fast-math)
+# Our own builds stop at the first warning; a distribution's build of a
+# release, with a newer compiler that warns about more, does not.
+if(TARVELIN_WERROR)
+  target_compile_options(tarvelin_options INTERFACE -Werror)
+endif()
+# The one version number, as the programs show it.
+target_compile_definitions(tarvelin_options INTERFACE TARVELIN_VERSION="${PROJECT_VERSION}")
 
 if(TARVELIN_SANITIZE)
   target_compile_options(tarvelin_options INTERFACE

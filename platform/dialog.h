@@ -49,7 +49,9 @@ class Dialog : public Window {
   void bindCommand(int id, std::function<void()> handler);
   template <typename D>
   void bindCommands(D* self, std::initializer_list<std::pair<int, void (D::*)()>> table) {
-    for (const auto& [id, member] : table) bindCommand(id, [self, member] { (self->*member)(); });
+    for (const auto& entry : table) {
+      bindCommand(entry.first, [self, member = entry.second] { (self->*member)(); });
+    }
   }
 
   // OK: ends the dialog when CanClose agrees (a modeless one closes).

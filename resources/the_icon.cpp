@@ -64,18 +64,26 @@ std::vector<Shape> picture() {
   return shapes;
 }
 
-platform::Image draw() {
+}  // namespace
+
+platform::Image drawTheIcon(int size) {
   const std::vector<Shape> shapes = picture();
-  platform::Image image{kIconSize, kIconSize, {}};
-  image.pixels.reserve(static_cast<std::size_t>(kIconSize * kIconSize));
+  // The picture is laid out on a kIconSize grid; every sample point is
+  // mapped onto it, so any size shows the same drawing (at kIconSize the
+  // factor is exactly 1).
+  const float grid = static_cast<float>(kIconSize) / static_cast<float>(size);
+  platform::Image image{size, size, {}};
+  image.pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
   constexpr int kSamples = 4;  // per axis, for smooth edges
-  for (int py = 0; py < kIconSize; ++py) {
-    for (int px = 0; px < kIconSize; ++px) {
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
       float r = 0, g = 0, b = 0, alpha = 0;
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const float x = static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples;
-          const float y = static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples;
+          const float x =
+              grid * (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples);
+          const float y =
+              grid * (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples);
           for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
             if (inside(*it, x, y)) {
               r += it->color.r;
@@ -102,10 +110,8 @@ platform::Image draw() {
   return image;
 }
 
-}  // namespace
-
 const platform::Image& THE_ICON() {
-  static const platform::Image icon = draw();
+  static const platform::Image icon = drawTheIcon(kIconSize);
   return icon;
 }
 

@@ -8,7 +8,11 @@ namespace tarvelin::resources {
 
 inline constexpr int kIconSize = 48;
 
-// Drawn once, on first use.
+// The window icon, kIconSize pixels square; drawn once, on first use.
 const platform::Image& THE_ICON();
+
+// The same picture drawn `size` pixels square, for the icon files of the
+// desktop's icon theme.
+platform::Image drawTheIcon(int size);
 
 }  // namespace tarvelin::resources

@@ -1,11 +1,17 @@
-// tarvelin: the desktop program. Without a display it says what to do
-// instead, rather than letting the toolkit abort.
+// tarvelin: the desktop program. --help and --version are answered before
+// the toolkit starts; without a display it says what to do instead, rather
+// than letting the toolkit abort.
 #include <cstdio>
 
 #include "app_name.h"
+#include "desktop_options.h"
 #include "platform/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
+  if (const auto text = tarvelin::desktopOptionText({argv + 1, argv + argc})) {
+    std::fputs(text->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   std::string problem;
   std::unique_ptr<tarvelin::platform::Backend> backend =
       tarvelin::platform::createQtBackend(argc, argv, problem);

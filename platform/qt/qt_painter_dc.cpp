@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <utility>
 
-#include "platform/qt/qt_peer.h"
+#include "platform/qt/qt_font.h"
 
 namespace tarvelin::platform {
 namespace {

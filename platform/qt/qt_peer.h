@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "platform/dialog_template.h"
-#include "platform/logical_font.h"
+#include "platform/qt/qt_font.h"
 #include "platform/window.h"
 
 namespace tarvelin::platform {
@@ -38,9 +38,6 @@ BaseUnits baseUnitsOf(const QFont& font);
 
 // The icon of the window's class, or a null icon.
 QIcon iconOf(const Window& window);
-
-// The nearest Qt font to a logical font.
-QFont toQFont(const LogFont& font);
 
 // Enables or disables the window `widget` for input. Qt would disable the
 // windows it owns with it; they stay as the program left them, so that the

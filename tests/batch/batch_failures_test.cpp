@@ -103,6 +103,20 @@ TEST_F(BatchFailures, UsageErrorsExitWithTwoAndHelpWithZero) {
   EXPECT_EQ(help.err, "");
 }
 
+// --version answers alone, even beside the flags of a run, which it does not
+// start; it takes no value.
+TEST_F(BatchFailures, VersionShowsTheVersionAndRunsNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, with(kSmallRun, {"--force", "--version"})}) {
+    const BatchResult r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("tarvelin-batch ") + TARVELIN_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile("small.out"), kOldReport);
+  }
+  EXPECT_EQ(run({"--version=yes"}).status, 2);
+}
+
 // Every failure leaves the directory exactly as it was: the earlier report
 // byte for byte, the inputs untouched, no partial report and no temporary
 // file.

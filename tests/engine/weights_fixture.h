@@ -54,7 +54,11 @@ class WeightsTest : public ::testing::Test {
   // Sizes the run for n sequences named S1, S2, ...
   void useSequences(long n) {
     std::vector<std::string> names;
-    for (long i = 1; i <= n; ++i) names.push_back("S" + std::to_string(i));
+    for (long i = 1; i <= n; ++i) {
+      std::string name = "S";
+      name += std::to_string(i);
+      names.push_back(name);
+    }
     useNames(names);
   }
 

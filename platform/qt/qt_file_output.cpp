@@ -1,0 +1,143 @@
+// The batch front end's files: a PDF of as many pages as are drawn, or one
+// page as a PNG or SVG picture, on Qt Gui and Qt Svg alone.
+#include "platform/qt/qt_file_output.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/qt/qt_page_job.h"
+
+namespace tarvelin::platform {
+namespace {
+
+// The batch front end's files, drawn on an A4 page at 300 pixels per inch.
+class FileJob : public QtPageJob {
+ public:
+  enum class Kind { Pdf, Png, Svg };
+  FileJob(Kind kind, const QString& target) : kind_(kind), target_(target) {
+    const QString folder = QFileInfo(target).absolutePath();
+    static const char* const kSuffix[] = {".pdf", ".png", ".svg"};
+    temporary_ = temporaryName(folder, QString::fromLatin1(kSuffix[static_cast<int>(kind)]));
+    const Rect page{0, 0, kFilePageWidth, kFilePageHeight};
+    switch (kind_) {
+      case Kind::Pdf:
+        pdf_ = std::make_unique<QPdfWriter>(temporary_);
+        pdf_->setResolution(kFilePixelsPerInch);
+        pdf_->setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        setDevice(*pdf_, {0, 0, pdf_->width(), pdf_->height()});
+        break;
+      case Kind::Png:
+        image_ = QImage(kFilePageWidth, kFilePageHeight, QImage::Format_RGB32);
+        image_.fill(Qt::white);
+        image_.setDotsPerMeterX(kFilePixelsPerInch * 10000 / 254);
+        image_.setDotsPerMeterY(kFilePixelsPerInch * 10000 / 254);
+        setDevice(image_, page);
+        break;
+      case Kind::Svg:
+        svg_ = std::make_unique<QSvgGenerator>();
+        svg_->setFileName(temporary_);
+        svg_->setSize(QSize(kFilePageWidth, kFilePageHeight));
+        svg_->setViewBox(QRect(0, 0, kFilePageWidth, kFilePageHeight));
+        svg_->setResolution(kFilePixelsPerInch);
+        setDevice(*svg_, page);
+        break;
+    }
+  }
+  ~FileJob() override {
+    discard();
+    // The writers hold their files open until they go.
+    pdf_.reset();
+    svg_.reset();
+    if (!temporary_.isEmpty()) QFile::remove(temporary_);
+  }
+
+ protected:
+  bool begin(const std::string& name) override {
+    if (pdf_) {
+      pdf_->setTitle(QString::fromStdString(name));
+      return painter_.begin(pdf_.get());
+    }
+    if (svg_) {
+      svg_->setTitle(QString::fromStdString(name));
+      return painter_.begin(svg_.get());
+    }
+    return painter_.begin(&image_);
+  }
+  // A picture holds one page.
+  bool newPage() override { return pdf_ != nullptr && pdf_->newPage(); }
+  bool finish() override {
+    if (kind_ == Kind::Png && !image_.save(temporary_, "PNG")) return false;
+    pdf_.reset();
+    svg_.reset();
+    return moveInto(temporary_, target_);
+  }
+
+ private:
+  Kind kind_;
+  QString target_;
+  std::unique_ptr<QPdfWriter> pdf_;
+  std::unique_ptr<QSvgGenerator> svg_;
+  QImage image_;
+};
+
+}  // namespace
+
+struct FileOutputSession::Impl {
+  std::unique_ptr<QGuiApplication> app;
+};
+
+namespace {
+
+// Qt's own notes (a missing runtime folder, say) would mix with the batch
+// front end's messages on standard error; only its errors get through.
+void keepQtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  }
+}
+
+}  // namespace
+
+FileOutputSession::FileOutputSession() : impl_(std::make_unique<Impl>()) {
+  if (QCoreApplication::instance() != nullptr) return;
+  // Files need no display, whatever platform the environment names: another
+  // one would stop the program when there is no display to connect to.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qInstallMessageHandler(keepQtErrorsOnly);
+  static int argc = 1;
+  static char name[] = "tarvelin-batch";
+  static char* argv[] = {name, nullptr};
+  impl_->app = std::make_unique<QGuiApplication>(argc, argv);
+  // As in the desktop program: numbers keep their decimal point.
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+FileOutputSession::~FileOutputSession() = default;
+
+std::unique_ptr<PrintJob> FileOutputSession::createJob(const std::string& path,
+                                                       std::string& problem) {
+  const QString target = QString::fromStdString(path);
+  const QString suffix = QFileInfo(target).suffix().toLower();
+  FileJob::Kind kind;
+  if (suffix == QStringLiteral("pdf")) {
+    kind = FileJob::Kind::Pdf;
+  } else if (suffix == QStringLiteral("png")) {
+    kind = FileJob::Kind::Png;
+  } else if (suffix == QStringLiteral("svg")) {
+    kind = FileJob::Kind::Svg;
+  } else {
+    problem = "cannot tell the format of " + path + ": give it the extension .pdf, .png or .svg";
+    return nullptr;
+  }
+  return std::make_unique<FileJob>(kind, target);
+}
+
+}  // namespace tarvelin::platform

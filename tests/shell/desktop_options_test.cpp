@@ -1,0 +1,36 @@
+// The desktop program's --help and --version: found among Qt's own
+// arguments, the first one asked for answers, and anything else starts the
+// program.
+#include "desktop_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvelin {
+namespace {
+
+TEST(DesktopOptions, AnswersHelpAndVersionAndLeavesTheRestToQt) {
+  const std::string version = std::string("tarvelin ") + TARVELIN_VERSION + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> starts;  // how the text begins; nothing: the program starts
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, std::nullopt},
+           {{"-platform", "offscreen"}, std::nullopt},
+           {{"--versions"}, std::nullopt},
+           {{"--version"}, version},
+           {{"-platform", "offscreen", "--version"}, version},
+           {{"--help"}, "Usage: tarvelin [--help] [--version] [Qt options]\n"},
+           {{"-h", "--version"}, "Usage: tarvelin "},
+           {{"--version", "--help"}, version},
+       }) {
+    const std::optional<std::string> text = desktopOptionText(c.args);
+    ASSERT_EQ(text.has_value(), c.starts.has_value()) << ::testing::PrintToString(c.args);
+    if (text) {
+      EXPECT_TRUE(text->starts_with(*c.starts)) << *text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvelin
