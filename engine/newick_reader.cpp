@@ -169,7 +169,10 @@ bool Scanner::quoted(std::string& label) {
 
 std::string Scanner::named() const {
   const std::string_view rest = in_.text().substr(pos_);
-  return "'" + printableText(rest.substr(0, characterLength(rest))) + "'";
+  std::string quoted = "'";
+  quoted += printableText(rest.substr(0, characterLength(rest)));
+  quoted += '\'';
+  return quoted;
 }
 
 std::string Scanner::quote(long column) const {

@@ -310,10 +310,10 @@ TEST_F(ReadNewick, ReadsACaterpillarOfAHundredThousandLeaves) {
   left += "S1:1";
   std::string right;
   for (long k = 2; k <= kLeaves; ++k) {
-    left += ",S" + std::to_string(k) + ":1):0.5";
-    right += "(S" + std::to_string(k - 1) + ":1,";
+    left += format(",S%ld:1):0.5", k);
+    right += format("(S%ld:1,", k - 1);
   }
-  right += "S" + std::to_string(kLeaves) + ":1";
+  right += format("S%ld:1", kLeaves);
   for (long k = 2; k < kLeaves; ++k) right += "):0.5";
   right += ");";
   left += ";";
@@ -331,7 +331,7 @@ TEST_F(ReadNewick, ReadsACaterpillarOfAHundredThousandLeaves) {
     host.messages.clear();
     ASSERT_EQ(read(kLeaves, c.text), 1) << error();
     ASSERT_EQ(tree.branches.size(), static_cast<std::size_t>(2 * kLeaves - 2));
-    EXPECT_EQ(st.leaf_names[kLeaves - 1], "S" + std::to_string(kLeaves));
+    EXPECT_EQ(st.leaf_names[kLeaves - 1], format("S%ld", kLeaves));
     EXPECT_EQ(tree.branches.back().leaf, c.last.leaf);
     EXPECT_EQ(tree.branches.back().first_leaf, c.last.first_leaf);
     EXPECT_EQ(tree.branches.back().leaves, c.last.leaves);

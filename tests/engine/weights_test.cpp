@@ -394,12 +394,13 @@ std::string newickTree(const std::vector<NODE>& nodes) {
   std::function<std::string(long, float)> subtree = [&](long leg, float above) {
     const float height = leg > 0 ? 0.0f : nodes[-leg].y;
     const std::string length = format(":%.9g", static_cast<double>(above - height));
-    if (leg > 0) return "S" + std::to_string(leg) + length;
+    if (leg > 0) return format("S%ld", leg) + length;
     const NODE& n = nodes[-leg];
-    return "(" + subtree(n.left, n.y) + "," + subtree(n.right, n.y) + ")" + length;
+    return format("(%s,%s)%s", subtree(n.left, n.y).c_str(), subtree(n.right, n.y).c_str(),
+                  length.c_str());
   };
   const NODE& top = nodes.back();
-  return "(" + subtree(top.left, top.y) + "," + subtree(top.right, top.y) + ");\n";
+  return format("(%s,%s);\n", subtree(top.left, top.y).c_str(), subtree(top.right, top.y).c_str());
 }
 
 TEST_F(NewickWeights, WeighATreeAsTheSameTreeDrawn) {
@@ -442,7 +443,7 @@ TEST_F(NewickWeights, WeighATreeAsTheSameTreeDrawn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> names;
-    for (long k = 1; k <= c.leaves; ++k) names.push_back("S" + std::to_string(k));
+    for (long k = 1; k <= c.leaves; ++k) names.push_back(format("S%ld", k));
     std::string drawn_report;
     const std::vector<float> drawn =
         weigh(names, write("tree.fig", drawnTree(c.nodes, c.leaves)), drawn_report);
@@ -537,10 +538,10 @@ TEST_F(NewickWeights, WeighACaterpillarOfAHundredThousandLeaves) {
   std::string tree(kLeaves - 1, '(');
   tree += "S1:1";
   for (long k = 2; k < kLeaves; ++k) {
-    tree += ",S" + std::to_string(k) + ":1):" + (k < kLeaves - 1 ? "0" : "99999");
+    tree += format(",S%ld:1):%s", k, k < kLeaves - 1 ? "0" : "99999");
   }
   tree += ",S100000:2);";
-  for (long k = 1; k <= kLeaves; ++k) names.push_back("S" + std::to_string(k));
+  for (long k = 1; k <= kLeaves; ++k) names.push_back(format("S%ld", k));
   ASSERT_EQ(newickWeights(names, tree), 1) << error();
   EXPECT_EQ(weights(), std::vector<float>(kLeaves, 1.0f));
 }
