@@ -10,6 +10,7 @@
 
 #include "../support/batch_fixture.h"
 #include "../support/codon_fixture.h"
+#include "../support/gzip.h"
 #include "../support/recording_host.h"
 #include "run_driver.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing::BatchResult;
 using testing::BatchTest;
+using testing::gzip;
 using testing::maskDate;
 using testing::readFile;
 
@@ -77,6 +79,8 @@ class BatchFailures : public BatchTest {
 
   static constexpr const char* kOldReport = "an earlier report\n";
 };
+
+std::string cutShort(const std::string& bytes) { return bytes.substr(0, bytes.size() - 12); }
 
 const std::string kForced = "Output file small.out already exists: overwritten (--force)\n";
 const std::string kStretchRule =
@@ -158,9 +162,8 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
          dir_.write("nan.cod", testing::kCodonHeader + testing::joinLines(lines));
        },
        {"--codons", "nan.cod", "--force"},
-       kForced +
-           "Line 2 of codon preference file nan.cod holds a preference that is not a finite "
-           "number\nAla     GCA     10.00     2.00     nan\n\nnan.cod, line 2\n"},
+       kForced + "Line 2 of codon preference file nan.cod holds a preference that is not a finite "
+                 "number\nAla     GCA     10.00     2.00     nan\n\nnan.cod, line 2\n"},
       {"a codon given twice, another missing",
        [&] {
          std::vector<std::string> lines = testing::codonLines();
@@ -168,9 +171,8 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
          dir_.write("twice.cod", testing::kCodonHeader + testing::joinLines(lines));
        },
        {"--codons", "twice.cod", "--force"},
-       kForced +
-           "Codon GCA is given twice in codon preference file twice.cod (lines 2 and 5)\n"
-           "twice.cod, line 5\n"},
+       kForced + "Codon GCA is given twice in codon preference file twice.cod (lines 2 and 5)\n"
+                 "twice.cod, line 5\n"},
       {"the graph would overwrite the alignment",
        [] { std::filesystem::copy_file("small.msf", "aln.pdf"); },
        {"--alignment", "aln.pdf", "--graph", "aln.pdf"},
@@ -207,6 +209,22 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
        [] { std::filesystem::create_directory("folder.out"); },
        {"--output", "folder.out"},
        "Unable to create output file\nfolder.out: Is a directory\n"},
+      {"damaged compressed alignment",
+       [&] { dir_.write("cut.msf.gz", cutShort(gzip(readFile("small.msf")))); },
+       {"--alignment", "cut.msf.gz", "--output", "X.out"},
+       "Unable to read compressed file cut.msf.gz\ncut.msf.gz: unexpected end of file\n"},
+      {"damaged compressed codon table",
+       [&] { dir_.write("cut.cod.gz", cutShort(gzip(readFile("graded.cod")))); },
+       {"--codons", "cut.cod.gz", "--force"},
+       kForced + "Unable to read compressed file cut.cod.gz\ncut.cod.gz: unexpected end of file\n"},
+      {"damaged compressed user weights",
+       [&] { dir_.write("cut.wts.gz", cutShort(gzip("one 1\ntwo 1\n"))); },
+       {"--user-weights", "cut.wts.gz", "--force"},
+       kForced + "Unable to read compressed file cut.wts.gz\ncut.wts.gz: unexpected end of file\n"},
+      {"damaged compressed dendrogram",
+       [&] { dir_.write("bad.fig.gz", "\x1f\x8b\x08\x00garbage"); },
+       {"--dendrogram", "bad.fig.gz", "--force"},
+       kForced + "Unable to read compressed file bad.fig.gz\nbad.fig.gz: unexpected end of file\n"},
       {"report folder missing",
        [] {},
        {"--output", "no/such/dir/report.out"},
