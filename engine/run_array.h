@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace tarvelin {
 
@@ -44,7 +46,15 @@ class RunArray {
     }
     // Zero elements still give a real block, so that "allocated" stays distinct
     // from "not allocated".
-    data_.reset(new (std::nothrow) T[count > 0 ? static_cast<std::size_t>(count) : 1]());
+    const std::size_t elements = count > 0 ? static_cast<std::size_t>(count) : 1;
+    if constexpr (kPlain) {
+      // calloc hands out a large block as pages the system zeroes when they
+      // are first touched: the residue matrix then fills in as a reader
+      // writes it, instead of all at once before.
+      data_.reset(static_cast<T*>(std::calloc(elements, sizeof(T))));
+    } else {
+      data_.reset(new (std::nothrow) T[elements]());
+    }
     if (!data_) return false;
     size_ = count;
     return true;
@@ -63,7 +73,19 @@ class RunArray {
   const T& operator[](long i) const { return data_[static_cast<std::size_t>(i)]; }
 
  private:
-  std::unique_ptr<T[]> data_;
+  static constexpr bool kPlain =
+      std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>;
+  struct Release {
+    void operator()(T* block) const {
+      if constexpr (kPlain) {
+        std::free(block);
+      } else {
+        delete[] block;
+      }
+    }
+  };
+
+  std::unique_ptr<T[], Release> data_;
   long size_ = 0;
 };
 
