@@ -209,6 +209,12 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
        [] { std::filesystem::create_directory("folder.out"); },
        {"--output", "folder.out"},
        "Unable to create output file\nfolder.out: Is a directory\n"},
+      {"a FASTA record shorter than the first",
+       [&] { dir_.write("short.fasta", ">a\nACD\n>b\nAC\n"); },
+       {"--alignment", "short.fasta", "--output", "X.out"},
+       "Sequence b of alignment file short.fasta holds 2 columns, the first sequence (a) 3\n"
+       "(every sequence of an alignment holds the same number of columns, gaps included)\n"
+       "short.fasta, line 3\n"},
       {"damaged compressed alignment",
        [&] { dir_.write("cut.msf.gz", cutShort(gzip(readFile("small.msf")))); },
        {"--alignment", "cut.msf.gz", "--output", "X.out"},
@@ -348,16 +354,26 @@ TEST_F(BatchFailures, EveryFailedAllocationNamesWhatItWasFor) {
                                           "number of bases",  "number of bases",  "number of bases",
                                           "output arrays",    "output arrays",    "output arrays",
                                           "output arrays"};
+  // The layouts read in one pass allocate the same arrays in the same order.
+  dir_.write("small.fasta",
+             ">ALPHA\nMVLSPADKTNVKAAWGKVGAHAGEYGAEALER\n>B\n"
+             "MVHLTPEEKSAVTALWGKVNVDEVGGEALGRL\n");
   const std::map<std::string, std::string> before = snapshot();
-  for (std::size_t k = 0; k < nouns.size(); ++k) {
-    RunState fresh;
-    fresh.allocation_hook.failAllocation(static_cast<long>(k) + 1);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(runBatch(with(kSmallRun, {"--force"}), fresh, out, err), 1) << k;
-    EXPECT_EQ(err.str(), kForced + "Out of memory for " + nouns[k] + "\n") << k;
-    EXPECT_EQ(snapshot(), before) << k;
+  for (const std::string alignment : {"small.msf", "small.fasta"}) {
+    for (std::size_t k = 0; k < nouns.size(); ++k) {
+      RunState fresh;
+      fresh.allocation_hook.failAllocation(static_cast<long>(k) + 1);
+      std::ostringstream out;
+      std::ostringstream err;
+      EXPECT_EQ(
+          runBatch(with(kSmallRun, {"--alignment", alignment, "--output", "small.out", "--force"}),
+                   fresh, out, err),
+          1)
+          << alignment << " " << k;
+      EXPECT_EQ(err.str(), kForced + "Out of memory for " + nouns[k] + "\n") << alignment << k;
+    }
   }
+  EXPECT_EQ(snapshot(), before);
 }
 // The same with Gerstein weights, whose step allocates the tree and a work list.
 TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {
