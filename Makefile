@@ -5,7 +5,7 @@ FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 ASAN_BUILD  ?= build-asan
 JOBS        ?= $(shell nproc)
-FUZZ_TARGETS = alignment codons user_weights dendrogram run
+FUZZ_TARGETS = alignment fasta clustal stockholm codons user_weights dendrogram run
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build build-asan test run bench fuzz format clean
