@@ -31,6 +31,12 @@ signed char* mapBlock() {
 
 void unmapBlock(signed char* block) { munmap(block, kBlockBytes); }
 
+// The codes as the matrix holds them; the store's bytes and the matrix never
+// overlap, which lets the compiler widen many at a time.
+void widen(const signed char* __restrict in, std::uint32_t count, int* __restrict out) {
+  for (std::uint32_t k = 0; k < count; ++k) out[k] = in[k];
+}
+
 }  // namespace
 
 // One band's residues in file order, and which row each run of them belongs
@@ -110,8 +116,7 @@ void AlignmentStore::moveInto(RunState& st) {
         band.blocks[block++] = nullptr;
         offset = 0;
       }
-      const signed char* in = band.blocks[block] + offset;
-      for (std::uint32_t k = 0; k < run.length; ++k) out[k] = in[k];
+      widen(band.blocks[block] + offset, run.length, out);
       offset += run.length;
     }
     bands_[b].reset();

@@ -5,11 +5,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "input_files.h"
 
@@ -28,14 +32,15 @@ constexpr off64_t kCheckedAhead = off64_t{4} << 20;
 constexpr const char* kTruncated = "unexpected end of file";
 constexpr const char* kUnreadable = "data that cannot be inflated";
 
-class CompressedInput {
+// Inflates a gzip file from its top, member after member.
+class Inflater {
  public:
-  CompressedInput(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-  CompressedInput(std::string path, std::string bytes)
+  Inflater(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  Inflater(std::string path, std::string bytes)
       : path_(std::move(path)), bytes_(std::move(bytes)), in_memory_(true) {}
-  CompressedInput(const CompressedInput&) = delete;
-  CompressedInput& operator=(const CompressedInput&) = delete;
-  ~CompressedInput() {
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  ~Inflater() {
     if (started_) inflateEnd(&z_);
     if (fd_ >= 0) ::close(fd_);
   }
@@ -58,6 +63,9 @@ class CompressedInput {
   // Goes to the inflated offset `target`; backwards means from the top.
   bool seek(off64_t target);
 
+  // Goes back to the top of the file.
+  void restart();
+
   // Inflates the first kCheckedAhead bytes and goes back to the top; a
   // damage found stays, so the first read already fails.
   void checkAhead();
@@ -68,14 +76,11 @@ class CompressedInput {
   const std::string& path() const { return path_; }
   const std::string& reason() const { return reason_; }
 
-  std::FILE* stream = nullptr;
-
  private:
   enum class State { InMember, BetweenMembers, Finished, Damaged, OutOfMemory };
 
   ssize_t readSource(unsigned char* into, std::size_t size);
   bool fill(std::size_t wanted);
-  void restart();
   void damage(const char* reason) {
     state_ = State::Damaged;
     reason_ = reason;
@@ -95,7 +100,7 @@ class CompressedInput {
   off64_t position_ = 0;
 };
 
-ssize_t CompressedInput::readSource(unsigned char* into, std::size_t size) {
+ssize_t Inflater::readSource(unsigned char* into, std::size_t size) {
   ssize_t got = 0;
   if (in_memory_) {
     const std::size_t offset = static_cast<std::size_t>(source_offset_);
@@ -113,7 +118,7 @@ ssize_t CompressedInput::readSource(unsigned char* into, std::size_t size) {
 
 // Makes at least `wanted` compressed bytes available, unless the source ends
 // first. False on a read error, which counts as damage.
-bool CompressedInput::fill(std::size_t wanted) {
+bool Inflater::fill(std::size_t wanted) {
   if (z_.avail_in >= wanted) return true;
   if (z_.avail_in > 0) std::memmove(buffer_.get(), z_.next_in, z_.avail_in);
   z_.next_in = buffer_.get();
@@ -130,7 +135,7 @@ bool CompressedInput::fill(std::size_t wanted) {
   return true;
 }
 
-ssize_t CompressedInput::read(char* out, std::size_t size) {
+ssize_t Inflater::read(char* out, std::size_t size) {
   if (damaged() || outOfMemory()) {
     errno = EIO;
     return -1;
@@ -178,7 +183,7 @@ ssize_t CompressedInput::read(char* out, std::size_t size) {
   return static_cast<ssize_t>(produced);
 }
 
-void CompressedInput::restart() {
+void Inflater::restart() {
   inflateReset(&z_);
   z_.avail_in = 0;
   source_offset_ = 0;
@@ -187,7 +192,7 @@ void CompressedInput::restart() {
   position_ = 0;
 }
 
-bool CompressedInput::seek(off64_t target) {
+bool Inflater::seek(off64_t target) {
   if (damaged() || outOfMemory() || target < 0) return false;
   if (target < position_) restart();
   char scratch[4096];
@@ -200,12 +205,163 @@ bool CompressedInput::seek(off64_t target) {
   return true;
 }
 
-void CompressedInput::checkAhead() {
+void Inflater::checkAhead() {
   std::unique_ptr<char[]> scratch(new (std::nothrow) char[kChunk]);
   if (!scratch) return;
   while (position_ < kCheckedAhead && read(scratch.get(), kChunk) > 0) {
   }
   if (!damaged() && !outOfMemory()) restart();
+}
+
+// A compressed input as its stream reads it: a thread of its own inflates a
+// few chunks ahead of the reader, so that inflating and reading the text
+// take their time side by side instead of one after the other.
+class CompressedInput {
+ public:
+  explicit CompressedInput(std::unique_ptr<Inflater> inflater) : inflater_(std::move(inflater)) {}
+  CompressedInput(const CompressedInput&) = delete;
+  CompressedInput& operator=(const CompressedInput&) = delete;
+  ~CompressedInput() { stopInflating(); }
+
+  const Inflater& inflater() const { return *inflater_; }
+
+  // Sets up the chunks; false when memory runs out.
+  bool start();
+  // Starts the thread that inflates ahead.
+  void startInflating();
+
+  // As Inflater::read, for the reader.
+  ssize_t read(char* out, std::size_t size);
+  bool seek(off64_t target);
+  off64_t position() const { return position_; }
+
+  // Whether the reader has come to damaged data (or to a lack of memory);
+  // the inflating thread has stopped then.
+  bool damaged() const { return failed_ && inflater_->damaged(); }
+  bool outOfMemory() const { return failed_ && inflater_->outOfMemory(); }
+
+  std::FILE* stream = nullptr;
+
+ private:
+  static constexpr int kChunks = 4;
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
+
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    ssize_t size = 0;  // as Inflater::read returned it
+  };
+
+  void inflateAhead();
+  void stopInflating();
+
+  std::unique_ptr<Inflater> inflater_;
+  std::thread inflating_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  std::vector<std::unique_ptr<char[]>> empty_;  // chunks for the thread to fill
+  std::deque<Chunk> filled_;                    // chunks for the reader, in order
+  // The reader's side: the chunk being read.
+  Chunk current_;
+  ssize_t used_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+  off64_t position_ = 0;
+};
+
+bool CompressedInput::start() {
+  for (int i = 0; i < kChunks; ++i) {
+    empty_.emplace_back(new (std::nothrow) char[kChunkBytes]);
+    if (!empty_.back()) return false;
+  }
+  return true;
+}
+
+void CompressedInput::inflateAhead() {
+  for (;;) {
+    std::unique_ptr<char[]> bytes;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || !empty_.empty(); });
+      if (stopping_) return;
+      bytes = std::move(empty_.back());
+      empty_.pop_back();
+    }
+    const ssize_t size = inflater_->read(bytes.get(), kChunkBytes);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      filled_.push_back({std::move(bytes), size});
+    }
+    changed_.notify_all();
+    // The end and damage are last chunks: the reader stops at them.
+    if (size <= 0) return;
+  }
+}
+
+ssize_t CompressedInput::read(char* out, std::size_t size) {
+  if (failed_) {
+    errno = EIO;
+    return -1;
+  }
+  if (ended_) return 0;
+  if (used_ == current_.size) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (current_.bytes) empty_.push_back(std::move(current_.bytes));
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !filled_.empty(); });
+    current_ = std::move(filled_.front());
+    filled_.pop_front();
+    used_ = 0;
+    if (current_.size < 0) {
+      failed_ = true;
+      errno = EIO;
+      return -1;
+    }
+    if (current_.size == 0) {
+      ended_ = true;
+      return 0;
+    }
+  }
+  const std::size_t left = static_cast<std::size_t>(current_.size - used_);
+  const std::size_t count = size < left ? size : left;
+  std::memcpy(out, current_.bytes.get() + used_, count);
+  used_ += static_cast<ssize_t>(count);
+  position_ += static_cast<off64_t>(count);
+  return static_cast<ssize_t>(count);
+}
+
+bool CompressedInput::seek(off64_t target) {
+  if (target == position_) return true;
+  if (failed_ || target < 0) return false;
+  stopInflating();
+  // The thread has inflated ahead of the reader: go from the top, or on from
+  // where the reader is.
+  inflater_->restart();
+  const bool reached = inflater_->seek(target);
+  if (reached) position_ = target;
+  startInflating();
+  return reached;
+}
+
+void CompressedInput::startInflating() {
+  stopping_ = false;
+  ended_ = false;
+  inflating_ = std::thread([this] { inflateAhead(); });
+}
+
+void CompressedInput::stopInflating() {
+  if (!inflating_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  inflating_.join();
+  for (Chunk& chunk : filled_) empty_.push_back(std::move(chunk.bytes));
+  filled_.clear();
+  if (current_.bytes) empty_.push_back(std::move(current_.bytes));
+  current_ = {};
+  used_ = 0;
 }
 
 // The compressed streams open now, so that the line reader can learn why a
@@ -246,18 +402,30 @@ int closeStream(void* cookie) {
   return 0;
 }
 
-// Makes the stream; on success it owns `input`, on failure `input` is left
-// to the caller.
-std::FILE* openStream(std::unique_ptr<CompressedInput>& input) {
-  if (!input->start()) {
+// Makes the stream over `inflater`. On failure the file that the inflater
+// reads is left open for the caller.
+std::FILE* openStream(std::unique_ptr<Inflater> inflater) {
+  Inflater& raw = *inflater;
+  if (!raw.start()) {
+    raw.disownFile();
     errno = ENOMEM;
     return nullptr;
   }
-  input->checkAhead();
-  const cookie_io_functions_t functions{readStream, nullptr, seekStream, closeStream};
-  std::FILE* stream = fopencookie(input.get(), "r", functions);
-  if (stream == nullptr) return nullptr;
+  raw.checkAhead();
+  auto input = std::make_unique<CompressedInput>(std::move(inflater));
+  std::FILE* stream = nullptr;
+  if (input->start()) {
+    const cookie_io_functions_t functions{readStream, nullptr, seekStream, closeStream};
+    stream = fopencookie(input.get(), "r", functions);
+  } else {
+    errno = ENOMEM;
+  }
+  if (stream == nullptr) {
+    raw.disownFile();
+    return nullptr;
+  }
   input->stream = stream;
+  input->startInflating();
   const std::lock_guard<std::mutex> lock(registry().mutex);
   registry().streams[stream] = input.release();
   return stream;
@@ -270,15 +438,11 @@ bool isCompressed(const unsigned char* bytes, std::size_t size) {
 }
 
 std::FILE* compressedFileStream(const std::string& path, int fd) {
-  auto input = std::make_unique<CompressedInput>(path, fd);
-  std::FILE* stream = openStream(input);
-  if (stream == nullptr) input->disownFile();
-  return stream;
+  return openStream(std::make_unique<Inflater>(path, fd));
 }
 
 std::FILE* compressedBytesStream(const std::string& path, std::string bytes) {
-  auto input = std::make_unique<CompressedInput>(path, std::move(bytes));
-  return openStream(input);
+  return openStream(std::make_unique<Inflater>(path, std::move(bytes)));
 }
 
 void checkCompressedStream(std::FILE* file) {
@@ -287,7 +451,7 @@ void checkCompressedStream(std::FILE* file) {
   if (found == registry().streams.end()) return;
   const CompressedInput& input = *found->second;
   if (input.outOfMemory()) throw std::bad_alloc();
-  if (input.damaged()) throw DamagedInput{input.path(), input.reason()};
+  if (input.damaged()) throw DamagedInput{input.inflater().path(), input.inflater().reason()};
 }
 
 }  // namespace tarvelin

@@ -1,7 +1,10 @@
-// A gzip-compressed input behind a stream of its own: reading the stream
-// inflates the file as far as the reader asks, member after member, and
-// seeking it (rewind above all) starts inflating again from the top, so a
-// reader that reads its file twice works on a compressed file too.
+// A gzip-compressed input behind a stream of its own: a thread inflates the
+// file a little ahead of the reader, member after member, and seeking the
+// stream (rewind above all) starts inflating again from the top, so a reader
+// that reads its file twice works on a compressed file too. A small file is
+// inflated through once before its first byte is handed out, so damage
+// anywhere in it shows at once; a larger one shows damage where the reading
+// reaches it.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,10 @@
 // tests make a chosen allocation fail.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -32,6 +35,17 @@ class AllocationHook {
   long fail_at_ = 0;
 };
 
+// Asks the system to back the whole pages of a large block with huge pages:
+// a residue matrix of hundreds of megabytes then faults in 2 MB at a time
+// instead of 4 KB, and its walks down the columns miss the TLB far less.
+inline void preferHugePages(void* block, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  if (bytes < 2 * kHugePage) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 template <typename T>
 class RunArray {
  public:
@@ -52,6 +66,7 @@ class RunArray {
       // are first touched: the residue matrix then fills in as a reader
       // writes it, instead of all at once before.
       data_.reset(static_cast<T*>(std::calloc(elements, sizeof(T))));
+      if (data_) preferHugePages(data_.get(), elements * sizeof(T));
     } else {
       data_.reset(new (std::nothrow) T[elements]());
     }
