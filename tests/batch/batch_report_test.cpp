@@ -109,6 +109,28 @@ TEST_F(EveryLayout, GivesTheSameReport) {
   }
 }
 
+// The codon table, the dendrogram and the user weights are read through the
+// same layer: compressed, each gives the report its plain file gives.
+TEST_F(EveryLayout, ReadsEveryInputCompressed) {
+  for (const std::string name : {"globins.msf", "ecoli.cod", "globins.fig", "globins.wts"}) {
+    dir_.write(name + ".gz", compressed(readFile(name)));
+  }
+  for (const auto& [flag, tree] :
+       {std::pair{"--dendrogram", "globins.fig"}, std::pair{"--user-weights", "globins.wts"}}) {
+    const std::string tree_gz = std::string(tree) + ".gz";
+    ASSERT_EQ(run({"--alignment", "globins.msf", "--codons", "ecoli.cod", flag, tree, "--output",
+                   "plain.out", "--force"})
+                  .status,
+              0);
+    const testing::BatchResult r = run({"--alignment", "globins.msf.gz", "--codons", "ecoli.cod.gz",
+                                        flag, tree_gz, "--output", "packed.out", "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string packed = maskDate(readFile("packed.out"));
+    for (std::size_t at; (at = packed.find(".gz")) != std::string::npos;) packed.erase(at, 3);
+    EXPECT_EQ(packed, maskDate(readFile("plain.out"))) << flag;
+  }
+}
+
 // Ambiguity codes count as shares of the residues they may be, the same in
 // every layout, and the comparison shows them as they are.
 TEST_F(EveryLayout, ShowsAmbiguityCodesAsTheyAre) {
