@@ -15,12 +15,11 @@ AlignmentFormat recogniseAlignment(std::FILE* fin) {
     while (in.read()) {
       const std::string_view line = withoutByteOrderMark(in);
       if (isBlank(line)) continue;
-      if (startsWith(line, "# STOCKHOLM")) {
+      if (isStockholmHeader(line)) {
         format = AlignmentFormat::Stockholm;
-      } else if (startsWith(line, "CLUSTAL") || startsWith(line, "MUSCLE") ||
-                 startsWith(line, "PROBCONS")) {
+      } else if (isClustalHeader(line)) {
         format = AlignmentFormat::Clustal;
-      } else if (startsWith(line, ">")) {
+      } else if (isFastaHeader(line)) {
         format = AlignmentFormat::Fasta;
       }
       break;

@@ -100,9 +100,7 @@ bool ClustalReader::header() {
   while (in_.read()) {
     const std::string_view line = withoutByteOrderMark(in_);
     if (isBlank(line)) continue;
-    if (startsWith(line, "CLUSTAL") || startsWith(line, "MUSCLE") || startsWith(line, "PROBCONS")) {
-      return true;
-    }
+    if (isClustalHeader(line)) return true;
     break;
   }
   return fail(format(kNoHeader, file_.c_str()), in_.number());
@@ -191,6 +189,10 @@ bool ClustalReader::endBlock() {
 }
 
 }  // namespace
+
+bool isClustalHeader(std::string_view line) {
+  return startsWith(line, "CLUSTAL") || startsWith(line, "MUSCLE") || startsWith(line, "PROBCONS");
+}
 
 bool readClustal(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
   ClustalReader reader(host, fin, file, store);

@@ -33,11 +33,15 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "alignment_store.h"
 #include "run_host.h"
 
 namespace tarvelin {
+
+// True when `line` is a Clustal header line.
+bool isClustalHeader(std::string_view line);
 
 // Reads `fin` from its start into `store`; `file` names it in messages.
 // Returns true with every sequence in the store, false after showing the

@@ -46,7 +46,7 @@ bool FastaReader::run() {
   while (in_.read()) {
     const std::string_view line = withoutByteOrderMark(in_);
     if (isBlank(line)) continue;
-    if (line[0] == '>') {
+    if (isFastaHeader(line)) {
       if (!endRecord() || !header(line)) return false;
     } else if (!sequenceLine(line)) {
       return false;
@@ -99,6 +99,8 @@ bool FastaReader::endRecord() {
 }
 
 }  // namespace
+
+bool isFastaHeader(std::string_view line) { return startsWith(line, ">"); }
 
 bool readFasta(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
   FastaReader reader(host, fin, file, store);

@@ -65,7 +65,7 @@ bool StockholmReader::header() {
   while (in_.read()) {
     const std::string_view line = withoutByteOrderMark(in_);
     if (isBlank(line)) continue;
-    if (startsWith(line, "# STOCKHOLM")) return true;
+    if (isStockholmHeader(line)) return true;
     break;
   }
   return fail(format(kNoHeader, file_.c_str()), in_.number());
@@ -110,6 +110,8 @@ long StockholmReader::rowOf(std::string_view name) {
 }
 
 }  // namespace
+
+bool isStockholmHeader(std::string_view line) { return startsWith(line, "# STOCKHOLM"); }
 
 bool readStockholm(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
   StockholmReader reader(host, fin, file, store);
