@@ -1,19 +1,24 @@
-// The engine's benchmark: generates a 10,000 x 5,000 alignment, times a whole
-// run of tarvelin-batch and each step of the run, measures the run's peak
-// memory, and sets them against the targets: the whole run within 1.5 x the
-// time of tokenising the file twice (LC_ALL=C wc -w FILE FILE), peak memory
-// within 1.3 x the residue matrix. Then the same run with --keep-gaps (every
-// window ranked) without and with the probe table: the table may add at most
-// the time of the run without it. Then it runs the steps in-process on
-// 2 sequences x 100,000 and x 400,000 columns with gaps kept (about 300,000
-// and 1.2 million windows) and times the ranking of their windows alone:
-// four times the windows within 5 x the time. It exits with 1 when a target
-// is missed.
+// The engine's benchmark: generates a 10,000 x 5,000 alignment and writes it
+// in every layout the program reads, plain and gzip-compressed. For each file
+// it times a whole run of tarvelin-batch against a floor run side by side
+// (LC_ALL=C wc -w FILE FILE for a plain file, zcat FILE FILE | LC_ALL=C wc -w
+// for a compressed one), measures the run's peak memory against the residue
+// matrix, and sets both against the targets: the block-interleaved layout,
+// read twice, within 1.5 x its floor; the layouts read in one pass and every
+// compressed file within 1.0 x; peak memory within 1.3 x the matrix. Then it
+// times each step of a run in-process.
+// Then the run with --keep-gaps (every window ranked) without and with the
+// probe table: the table may add at most the time of the run without it.
+// Then it runs the steps in-process on 2 sequences x 100,000 and x 400,000
+// columns with gaps kept (about 300,000 and 1.2 million windows) and times
+// the ranking of their windows alone: four times the windows within 5 x the
+// time. It exits with 1 when a target is missed.
 //
 // Usage: tarvelin-bench BATCH_BINARY CODON_FILE WORK_DIR
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +29,9 @@
 #include <vector>
 
 #include "../tests/support/alignment_generator.h"
+#include "alignment_format.h"
 #include "alignment_reader.h"
+#include "alignment_store.h"
 #include "codon_table.h"
 #include "input_files.h"
 #include "oligo_scoring.h"
@@ -271,6 +278,55 @@ bool timeTable(const std::string& batch, const std::string& alignment, const std
   return met;
 }
 
+// Reading a layout of one pass, in-process: the reader into the store, and
+// the move into the matrix.
+bool timeOnePass(const std::string& alignment) {
+  using namespace tarvelin;
+  RunState st;
+  SilentHost host;
+  st.fin = openInput(alignment);
+  if (st.fin == nullptr) return false;
+  AlignmentStore store;
+  const AlignmentFormat format = recogniseAlignment(st.fin);
+  bool ok = true;
+  const double reading =
+      timed([&] { ok = readAlignmentInOnePass(format, host, st.fin, alignment, store); });
+  closeStream(st.fin);
+  if (!ok) return false;
+  st.nseq = st.NSEQ = store.sequences();
+  st.num = st.NUM = store.length(0);
+  st.Psize = st.NSEQ * st.NUM;
+  ok = st.prot.allocate(st.Psize, st.allocation_hook) &&
+       st.names.allocate(st.NSEQ, st.allocation_hook);
+  const double moving = timed([&] { store.moveInto(st); });
+  std::printf("  %-22s reading %.3f s, moving into the matrix %.3f s\n",
+              std::filesystem::path(alignment).filename().c_str(), reading, moving);
+  return ok;
+}
+
+// Compresses `path` into `path`.gz as gzip does by default.
+bool compress(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  gzFile out = gzopen((path + ".gz").c_str(), "wb6");
+  if (in == nullptr || out == nullptr) return false;
+  std::vector<char> buffer(1 << 20);
+  bool ok = true;
+  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+    ok &= gzwrite(out, buffer.data(), static_cast<unsigned>(got)) == static_cast<int>(got);
+  }
+  std::fclose(in);
+  return gzclose(out) == Z_OK && ok;
+}
+
+struct Measured {
+  std::string file;
+  double mb = 0;
+  double run = 0;
+  double floor = 0;
+  double time_target = 0;
+  double peak_mb = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,57 +338,73 @@ int main(int argc, char** argv) {
   const std::string codons = std::filesystem::absolute(argv[2]).string();
   const std::filesystem::path dir = argv[3];
   std::filesystem::create_directories(dir);
-  const std::string alignment = (dir / "bench.msf").string();
   const std::string report = (dir / "bench.out").string();
 
-  std::printf("Generating %ld sequences x %ld columns ...\n", kSequences, kColumns);
-  if (!tarvelin::testing::writeAlignment(alignment, kSequences, kColumns)) return 1;
-  std::printf("  %s: %.1f MB\n", alignment.c_str(),
-              static_cast<double>(std::filesystem::file_size(alignment)) / 1e6);
-
-  const ChildRun wc = bestOf([&] {
-    return runChild({"wc", "-w", alignment, alignment}, {"LC_ALL=C"});
-  });
-  const ChildRun run = bestOf([&] {
-    std::filesystem::remove(report);
-    return runChild(
-        {
-            batch,
-            "--alignment",
-            alignment,
-            "--codons",
-            codons,
-            "--output",
-            report,
-        },
-        {});
-  });
-  if (run.status != 0) {
-    std::fprintf(stderr, "the run failed (status %d)\n", run.status);
-    return 1;
+  std::printf("Generating %ld sequences x %ld columns in every layout ...\n", kSequences, kColumns);
+  using tarvelin::testing::Layout;
+  const tarvelin::testing::GeneratedAlignment generated(kSequences, kColumns);
+  const std::pair<const char*, Layout> layouts[] = {{"bench.msf", Layout::BlockInterleaved},
+                                                    {"bench.fasta", Layout::Fasta},
+                                                    {"bench.aln", Layout::Clustal},
+                                                    {"bench.sto", Layout::Stockholm}};
+  std::vector<Measured> measured;
+  for (const auto& [name, layout] : layouts) {
+    const std::string path = (dir / name).string();
+    if (!generated.write(path, layout) || !compress(path)) return 1;
+    const double target = layout == Layout::BlockInterleaved ? 1.5 : 1.0;
+    measured.push_back({path, 0, 0, 0, target, 0});
+    measured.push_back({path + ".gz", 0, 0, 0, 1.0, 0});
   }
-  const double matrix_mb = static_cast<double>(kSequences * kColumns * sizeof(int)) / 1e6;
-  const double peak_mb = static_cast<double>(run.max_rss_kb) * 1024 / 1e6;
 
-  std::printf("\nWhole run (best of %d)\n", kRepeats);
-  std::printf("  tarvelin-batch         %8.3f s\n", run.seconds);
-  std::printf("  LC_ALL=C wc -w FILE FILE %6.3f s\n", wc.seconds);
-  const double time_ratio = run.seconds / wc.seconds;
-  std::printf("  ratio                  %8.2f  (target 1.50 or less: %s)\n", time_ratio,
-              time_ratio <= 1.5 ? "met" : "MISSED");
-  std::printf("  peak memory            %8.1f MB, residue matrix %.1f MB\n", peak_mb, matrix_mb);
-  const double memory_ratio = peak_mb / matrix_mb;
-  std::printf("  ratio                  %8.2f  (target 1.30 or less: %s)\n", memory_ratio,
-              memory_ratio <= 1.3 ? "met" : "MISSED");
+  const double matrix_mb = static_cast<double>(kSequences * kColumns * sizeof(int)) / 1e6;
+  bool met = true;
+  for (Measured& m : measured) {
+    m.mb = static_cast<double>(std::filesystem::file_size(m.file)) / 1e6;
+    const bool compressed = m.file.ends_with(".gz");
+    const ChildRun floor = bestOf([&] {
+      if (compressed) {
+        return runChild({"sh", "-c", "zcat '" + m.file + "' '" + m.file + "' | LC_ALL=C wc -w"},
+                        {});
+      }
+      return runChild({"wc", "-w", m.file, m.file}, {"LC_ALL=C"});
+    });
+    const ChildRun run = bestOf([&] {
+      std::filesystem::remove(report);
+      return runChild({batch, "--alignment", m.file, "--codons", codons, "--output", report}, {});
+    });
+    if (run.status != 0) {
+      std::fprintf(stderr, "the run on %s failed (status %d)\n", m.file.c_str(), run.status);
+      return 1;
+    }
+    m.run = run.seconds;
+    m.floor = floor.seconds;
+    m.peak_mb = static_cast<double>(run.max_rss_kb) * 1024 / 1e6;
+    met &= m.run <= m.time_target * m.floor && m.peak_mb <= 1.3 * matrix_mb;
+  }
+
+  std::printf("\nWhole runs (best of %d); floor: LC_ALL=C wc -w FILE FILE, for .gz\n", kRepeats);
+  std::printf("zcat FILE FILE | LC_ALL=C wc -w; residue matrix %.1f MB\n\n", matrix_mb);
+  std::printf("  %-16s %8s %8s %8s %6s %7s %9s %6s\n", "file", "MB", "run s", "floor s", "ratio",
+              "target", "peak MB", "ratio");
+  for (const Measured& m : measured) {
+    const double time_ratio = m.run / m.floor;
+    const double memory_ratio = m.peak_mb / matrix_mb;
+    std::printf("  %-16s %8.1f %8.3f %8.3f %6.2f %7.2f %9.1f %6.2f  %s\n",
+                std::filesystem::path(m.file).filename().c_str(), m.mb, m.run, m.floor, time_ratio,
+                m.time_target, m.peak_mb, memory_ratio,
+                time_ratio <= m.time_target && memory_ratio <= 1.3 ? "met" : "MISSED");
+  }
+  std::printf("  (targets: time ratio as listed, peak memory 1.30 x the matrix or less)\n");
 
   std::printf("\nSteps (in-process, one run)\n");
-  if (!timeSteps(alignment, codons, report)) return 1;
-  const bool table_met = timeTable(batch, alignment, codons, dir);
+  if (!timeSteps((dir / "bench.msf").string(), codons, report)) return 1;
+  for (const char* name : {"bench.fasta", "bench.aln", "bench.sto", "bench.sto.gz"}) {
+    if (!timeOnePass((dir / name).string())) return 1;
+  }
+  const bool table_met = timeTable(batch, (dir / "bench.msf").string(), codons, dir);
 
-  std::printf("
-Ranking with gaps kept (in-process, best of %d)
-", kRankingRepeats);
+  std::printf("\nRanking with gaps kept (in-process, best of %d)\n", kRankingRepeats);
   bool ranking_met = true;
   if (!timeRanking(dir, codons, ranking_met)) return 1;
-  return time_ratio <= 1.5 && memory_ratio <= 1.3 && table_met && ranking_met ? 0 : 1;
+  return met && table_met && ranking_met ? 0 : 1;
 }

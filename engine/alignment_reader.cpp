@@ -1,14 +1,13 @@
 #include "alignment_reader.h"
 
+#include "alignment_text.h"
 #include "checked_arrays.h"
 #include "line_reader.h"
-#include "printable_text.h"
 #include "residue_codes.h"
 
 namespace tarvelin {
 namespace {
 
-constexpr const char* kUnrecognizedCode = "Unrecognized code %s in line\n%s";
 constexpr const char* kNoHeaderEnd =
     "Alignment file %s ends before the line beginning \"//\" that ends its header";
 constexpr const char* kNoFirstBlock = "Alignment file %s ends before its first block of sequences";
@@ -169,12 +168,7 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
       continue;
     }
     const int residue = residueCode(c);
-    if (residue < 0) {
-      // The whole character, not its first byte, when it is a UTF-8 one.
-      const std::string_view rest = line.substr(i);
-      const std::string shown = printableText(rest.substr(0, characterLength(rest)));
-      return fail(format(kUnrecognizedCode, shown.c_str(), in_.asRead().c_str()));
-    }
+    if (residue < 0) return fail(unrecognizedCode(line.substr(i), in_));
     if (fill_) {
       if (column >= st_.NUM) return fail(format(kChanged, file(), in_.number()));
       Put2D(host_, st_.prot.data(), st_.NUM, row, column, residue, st_.Psize);

@@ -11,8 +11,9 @@
 // A sequence line is: optional spaces, the name (no spaces, any length), one
 // or more spaces, then residues, which may stand in groups separated by
 // single spaces. Two spaces in a row end the residues (a trailing column
-// number is ignored). Residues are the upper-case letters ACDEFGHIKLMNPQRSTVWY
-// and the gap characters '.', '*' and '~'. Later blocks match rows by order:
+// number is ignored). Residues are the upper-case letters ACDEFGHIKLMNPQRSTVWY,
+// the ambiguity codes B, Z, J and X, and the gap characters '.', '*' and '~'.
+// Later blocks match rows by order:
 // their names are not compared. All lines of a block hold the same number of
 // residues. A line of spaces only is not an empty line.
 //

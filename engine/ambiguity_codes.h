@@ -40,7 +40,4 @@ constexpr std::uint32_t possibleResidues(int residue_code) {
   }
 }
 
-// One past the highest residue code that the alignment may hold.
-inline constexpr int kResidueCodes = kCodeX + 1;
-
 }  // namespace tarvelin

@@ -40,7 +40,10 @@ std::optional<Codon> codonOfLetters(std::string_view letters) {
 int rowOfAminoAcid(char letter) {
   if (letter == '*') return kGapCode;
   if (letter < 'A' || letter > 'Z') return -1;
-  return residueCode(letter);
+  // Ambiguity codes (B, Z, J, X) are residues of alignments, not rows of a
+  // codon table.
+  const int residue = residueCode(letter);
+  return residue >= 0 && residue < kGapCode ? residue : -1;
 }
 
 CodonTableBuilder::CodonTableBuilder(RunState& st, RunHost& host) : st_(st), host_(host) {

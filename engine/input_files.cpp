@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "compressed_input.h"
+
 namespace tarvelin {
 namespace {
 
@@ -66,22 +68,38 @@ bool readAll(int fd, std::string& data) {
   }
 }
 
-std::FILE* memoryStream(int fd) {
+std::FILE* memoryStream(std::string data) {
   auto* input = new (std::nothrow) MemoryInput;
   if (input == nullptr) {
     errno = ENOMEM;
     return nullptr;
   }
-  if (!readAll(fd, input->data)) {
-    const int error = errno;
-    delete input;
-    errno = error;
-    return nullptr;
-  }
+  input->data = std::move(data);
   const cookie_io_functions_t functions{readMemory, nullptr, seekMemory, closeMemory};
   std::FILE* stream = fopencookie(input, "r", functions);
   if (stream == nullptr) delete input;
   return stream;
+}
+
+std::FILE* regularFileStream(const std::string& path, int fd) {
+  unsigned char magic[2];
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd, magic, sizeof magic, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return nullptr;
+  if (isCompressed(magic, static_cast<std::size_t>(got))) return compressedFileStream(path, fd);
+  return fdopen(fd, "r");
+}
+
+// An input that cannot be read twice, read once; compressed bytes stay
+// compressed in memory.
+std::FILE* onceReadStream(const std::string& path, int fd) {
+  std::string data;
+  if (!readAll(fd, data)) return nullptr;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  if (isCompressed(bytes, data.size())) return compressedBytesStream(path, std::move(data));
+  return memoryStream(std::move(data));
 }
 
 }  // namespace
@@ -101,21 +119,19 @@ std::FILE* openInput(const std::string& path) {
     errno = EISDIR;
     return nullptr;
   }
-  if (S_ISREG(info.st_mode)) {
-    std::FILE* file = fdopen(fd, "r");
-    if (file == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-    }
-    return file;
+  std::FILE* stream =
+      S_ISREG(info.st_mode) ? regularFileStream(path, fd) : onceReadStream(path, fd);
+  // A compressed file's stream keeps the descriptor, a plain file's stream
+  // is made on it; a stream read once no longer needs it.
+  if (stream == nullptr || !S_ISREG(info.st_mode)) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
   }
-  std::FILE* stream = memoryStream(fd);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
   return stream;
 }
+
+void checkInput(std::FILE* file) { checkCompressedStream(file); }
 
 bool inputExists(const std::string& path) {
   struct stat info {};

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "input_files.h"
 #include "printable_text.h"
 
 namespace tarvelin {
@@ -10,6 +11,9 @@ LineReader::~LineReader() { std::free(data_); }
 
 bool LineReader::read() {
   const ssize_t got = getline(&data_, &capacity_, file_);
+  // A compressed input that proves damaged must not hand its reader the
+  // partial line before the damage, nor a false end of the file.
+  if (std::ferror(file_)) checkInput(file_);
   if (got <= 0) {
     length_ = 0;
     newline_ = false;

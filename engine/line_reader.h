@@ -18,7 +18,8 @@ class LineReader {
   ~LineReader();
 
   // Reads the next line. Returns false at the end of the file (or on a read
-  // error) when nothing more could be read.
+  // error) when nothing more could be read. Throws DamagedInput (see
+  // input_files.h) when the file is a compressed input whose data are damaged.
   bool read();
 
   // The current line without its line end; NUL-terminated for the scanf family.

@@ -18,6 +18,7 @@ constexpr long kBasesPerLine = 70;
 constexpr long kListedWindows = 20;
 constexpr long kPositionsPerBlock = 12;
 constexpr long kResiduesPerBlock = 60;
+constexpr long kRowsAhead = 8;
 
 void writeBaseLetters(std::FILE* out, const int* bases, long from, long to) {
   for (long p = from; p < to; ++p) std::fputc(baseLetter(bases[p]), out);
@@ -135,12 +136,23 @@ void writeComparison(RunState& st) {
     line.append(st.best_prot.data() + from, static_cast<std::size_t>(to - from));
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out);
+    const long width = to - from;
     for (long i = 0; i < st.nseq; ++i) {
+      const int* codes = prot + i * st.num + st.istart + from;
+      // Consecutive rows lie a whole alignment row apart in memory: ask for
+      // the stretch of a row a few rows ahead while this one is written.
+      if (i + kRowsAhead < st.nseq) {
+        const int* ahead = codes + kRowsAhead * st.num;
+        for (long k = 0; k < width; k += 16) __builtin_prefetch(ahead + k);
+      }
       const std::string& name = st.names[i];
       line = name;
       line.append(static_cast<std::size_t>(maxname - static_cast<long>(name.size()) + 2), ' ');
-      for (long c = from; c < to; ++c) line += pcode[Get2D(prot, st.num, i, st.istart + c)];
-      line += '\n';
+      const std::size_t at = line.size();
+      line.resize(at + static_cast<std::size_t>(width) + 1);
+      char* letters = line.data() + at;
+      for (long c = 0; c < width; ++c) letters[c] = pcode[codes[c]];
+      letters[width] = '\n';
       std::fwrite(line.data(), 1, line.size(), out);
     }
   }

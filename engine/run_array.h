@@ -4,10 +4,15 @@
 // tests make a chosen allocation fail.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace tarvelin {
 
@@ -30,6 +35,17 @@ class AllocationHook {
   long fail_at_ = 0;
 };
 
+// Asks the system to back the whole pages of a large block with huge pages:
+// a residue matrix of hundreds of megabytes then faults in 2 MB at a time
+// instead of 4 KB, and its walks down the columns miss the TLB far less.
+inline void preferHugePages(void* block, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  if (bytes < 2 * kHugePage) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 template <typename T>
 class RunArray {
  public:
@@ -44,7 +60,16 @@ class RunArray {
     }
     // Zero elements still give a real block, so that "allocated" stays distinct
     // from "not allocated".
-    data_.reset(new (std::nothrow) T[count > 0 ? static_cast<std::size_t>(count) : 1]());
+    const std::size_t elements = count > 0 ? static_cast<std::size_t>(count) : 1;
+    if constexpr (kPlain) {
+      // calloc hands out a large block as pages the system zeroes when they
+      // are first touched: the residue matrix then fills in as a reader
+      // writes it, instead of all at once before.
+      data_.reset(static_cast<T*>(std::calloc(elements, sizeof(T))));
+      if (data_) preferHugePages(data_.get(), elements * sizeof(T));
+    } else {
+      data_.reset(new (std::nothrow) T[elements]());
+    }
     if (!data_) return false;
     size_ = count;
     return true;
@@ -63,7 +88,19 @@ class RunArray {
   const T& operator[](long i) const { return data_[static_cast<std::size_t>(i)]; }
 
  private:
-  std::unique_ptr<T[]> data_;
+  static constexpr bool kPlain =
+      std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>;
+  struct Release {
+    void operator()(T* block) const {
+      if constexpr (kPlain) {
+        std::free(block);
+      } else {
+        delete[] block;
+      }
+    }
+  };
+
+  std::unique_ptr<T[], Release> data_;
   long size_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "residue_codes.h"
 #include "run_array.h"
 
 namespace tarvelin {
@@ -67,9 +68,12 @@ struct RunState {
   long totcod = 0;
   bool probabilities_weighted = false;  // the last probability model used the weights
 
-  // Fixed tables, indexed by residue code 0 to 20 (20: gap, or stop codons).
-  int nres[21] = {};
-  float prob[21] = {};
+  // The current column's residue counts and amino-acid frequencies, indexed
+  // by residue code (see residue_codes.h).
+  int nres[kResidueCodes] = {};
+  float prob[kResidueCodes] = {};
+  // The codon table, indexed by residue code 0 to 20 (20: the stop codons);
+  // the ambiguity codes have no codons of their own.
   float codtab[21][8] = {};
   int ncodon[21] = {};
   int codlist[21][8][3] = {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dc.h"
+#include "platform/file_filter.h"
 #include "platform/geometry.h"
 #include "platform/message_box.h"
 #include "platform/print_job.h"
@@ -71,9 +72,9 @@ class Backend {
   // program) and returns the button pressed.
   virtual BoxAnswer messageBox(Window* owner, const MessageBox& box) = 0;
 
-  // The file-open dialog, starting from `pattern` ("*.msf"; "*.*" lists every
-  // file). Returns the full path chosen, or nothing when cancelled.
-  virtual std::optional<std::string> openFile(Window* owner, const std::string& pattern) = 0;
+  // The file-open dialog, offering the filters of `filter` (see
+  // file_filter.h). Returns the full path chosen, or nothing when cancelled.
+  virtual std::optional<std::string> openFile(Window* owner, const FileFilter& filter) = 0;
 
   // The print dialog, offering `options`; returns a job on the printer the
   // user chose, or nothing when the user cancelled or no printer can be

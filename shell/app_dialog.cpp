@@ -18,6 +18,14 @@ constexpr const char* kNotPrinted = "You have not printed your graphic output";
 // New writes the lower-case form, the template the upper-case one.
 constexpr const char* kNotSelected = "Not selected";
 
+// Each file dialog offers the program's own pattern first, then the files of
+// every layout its reader recognises (any of them may be compressed).
+const platform::FileFilter kAlignmentFiles = {
+    "*.msf", "*.msf *.fasta *.fa *.faa *.afa *.aln *.sto *.stk *.gz"};
+const platform::FileFilter kCodonFiles = {"*.cod", "*.cod *.cut *.txt *.gz"};
+const platform::FileFilter kDendrogramFiles = {"*.fig", "*.fig *.dnd *.ph *.nwk *.tree *.gz"};
+const platform::FileFilter kUserWeightsFiles = {"*.*"};
+
 }  // namespace
 
 AppDialog::AppDialog(platform::Backend& backend, RunState& state)
@@ -123,8 +131,8 @@ bool AppDialog::CanClose() {
                     platform::BoxButtons::OkCancel) == platform::BoxAnswer::Ok;
 }
 
-bool AppDialog::selectFile(const char* pattern, std::string& member, int name_id) {
-  const std::optional<std::string> path = backend().openFile(this, pattern);
+bool AppDialog::selectFile(const platform::FileFilter& filter, std::string& member, int name_id) {
+  const std::optional<std::string> path = backend().openFile(this, filter);
   if (!path) return false;
   member = *path;
   SetControlText(name_id, GetName(member));
@@ -132,7 +140,7 @@ bool AppDialog::selectFile(const char* pattern, std::string& member, int name_id
 }
 
 void AppDialog::IDSelMsf() {
-  if (selectFile("*.msf", st.msffile, kAlignmentName)) {
+  if (selectFile(kAlignmentFiles, st.msffile, kAlignmentName)) {
     st.outfile = ChangeExt(st.msffile, "out");
     SetControlText(kOutputName, GetName(st.outfile));
     EnableControl(kRenameOutput, true);
@@ -141,17 +149,17 @@ void AppDialog::IDSelMsf() {
 }
 
 void AppDialog::IDSelCod() {
-  selectFile("*.cod", st.codfile, kCodonName);
+  selectFile(kCodonFiles, st.codfile, kCodonName);
   Check();
 }
 
 void AppDialog::IDUserSel() {
-  selectFile("*.*", st.userfile, kUserWeightsName);
+  selectFile(kUserWeightsFiles, st.userfile, kUserWeightsName);
   Check();
 }
 
 void AppDialog::IDFigSel() {
-  selectFile("*.fig", st.figfile, kDendrogramName);
+  selectFile(kDendrogramFiles, st.figfile, kDendrogramName);
   Check();
 }
 

@@ -14,6 +14,7 @@
 
 #include "calc_window.h"
 #include "platform/dialog.h"
+#include "platform/file_filter.h"
 #include "print_dialog.h"
 #include "run_host.h"
 #include "run_state.h"
@@ -75,7 +76,7 @@ class AppDialog : public platform::Dialog, public RunHost {
  private:
   // Runs the file-open dialog; on OK stores the path in `member` and shows
   // its name in `name_id`. Returns whether a file was chosen.
-  bool selectFile(const char* pattern, std::string& member, int name_id);
+  bool selectFile(const platform::FileFilter& filter, std::string& member, int name_id);
   void setWeighting(WMODE mode);
   // The print dialog; on cancel (or no printer) says so and returns nothing.
   std::unique_ptr<platform::PrintJob> choosePrinter(const platform::PrintOptions& options);

@@ -246,10 +246,11 @@ BoxAnswer HeadlessBackend::messageBox(Window* owner, const MessageBox& box) {
   return answer;
 }
 
-std::optional<std::string> HeadlessBackend::openFile(Window*, const std::string& pattern) {
-  file_patterns_.push_back(pattern);
+std::optional<std::string> HeadlessBackend::openFile(Window*, const FileFilter& filter) {
+  file_patterns_.push_back(filter.pattern);
+  file_filters_.push_back(fileDialogFilters(filter));
   if (file_answers_.empty()) {
-    problems_.push_back("unscripted file dialog " + pattern);
+    problems_.push_back("unscripted file dialog " + filter.pattern);
     return std::nullopt;
   }
   std::optional<std::string> answer = file_answers_.front();

@@ -101,7 +101,12 @@ class HeadlessBackend : public Backend {
   void leftUp(Window& window, Point at);
 
   const std::vector<BoxRecord>& messageBoxes() const { return boxes_; }
+  // Per file dialog shown: the program's own pattern, and the whole list of
+  // filters offered.
   const std::vector<std::string>& fileDialogPatterns() const { return file_patterns_; }
+  const std::vector<std::vector<std::string>>& fileDialogFilterLists() const {
+    return file_filters_;
+  }
   const std::vector<std::unique_ptr<WindowRecord>>& windows() const { return windows_; }
   // The last window made with this title, or nullptr.
   const WindowRecord* lastWindowTitled(const std::string& title) const;
@@ -115,7 +120,7 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<WindowPeer> createDialogPeer(Dialog& dialog) override;
   int runModal(Dialog& dialog) override;
   BoxAnswer messageBox(Window* owner, const MessageBox& box) override;
-  std::optional<std::string> openFile(Window* owner, const std::string& pattern) override;
+  std::optional<std::string> openFile(Window* owner, const FileFilter& filter) override;
   std::unique_ptr<PrintJob> printDialog(Window* owner, const PrintOptions& options) override;
   void pumpEvents() override;
   int runMessageLoop() override { return status_; }
@@ -141,6 +146,7 @@ class HeadlessBackend : public Backend {
   std::deque<ModalScript> modal_scripts_;
   std::vector<BoxRecord> boxes_;
   std::vector<std::string> file_patterns_;
+  std::vector<std::vector<std::string>> file_filters_;
   std::vector<std::unique_ptr<WindowRecord>> windows_;
   std::deque<std::optional<HeadlessPrinter>> print_answers_;
   std::vector<PageScript> page_scripts_;

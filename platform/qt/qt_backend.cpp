@@ -40,13 +40,12 @@ QMessageBox::StandardButtons qtButtons(BoxButtons buttons) {
   return QMessageBox::Ok;
 }
 
-// The dialog's filter list: the pattern the program asks for first, then all
-// files. "*.*" stands for every file, also those without a dot.
-QString filterFor(const std::string& pattern) {
-  const QString all = QStringLiteral("All files (*)");
-  if (pattern == "*.*" || pattern.empty()) return all;
-  const QString own = QString::fromStdString(pattern);
-  return own + QStringLiteral(" (") + own + QStringLiteral(");;") + all;
+// The dialog's filter list in Qt's notation: the filters joined by ";;".
+// "All files (*)" lists every file, also those without a dot.
+QString filterFor(const FileFilter& filter) {
+  QStringList filters;
+  for (const std::string& f : fileDialogFilters(filter)) filters << QString::fromStdString(f);
+  return filters.join(QStringLiteral(";;"));
 }
 
 class QtBackend : public Backend {
@@ -92,10 +91,10 @@ class QtBackend : public Backend {
     }
   }
 
-  std::optional<std::string> openFile(Window* owner, const std::string& pattern) override {
+  std::optional<std::string> openFile(Window* owner, const FileFilter& filter) override {
     QWidget* parent = owner != nullptr ? widgetOf(*owner) : nullptr;
     const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Open"),
-                                                      QDir::currentPath(), filterFor(pattern));
+                                                      QDir::currentPath(), filterFor(filter));
     if (path.isEmpty()) return std::nullopt;
     return QFileInfo(path).absoluteFilePath().toStdString();
   }

@@ -10,6 +10,7 @@
 
 #include "../support/batch_fixture.h"
 #include "../support/codon_fixture.h"
+#include "../support/gzip.h"
 #include "../support/recording_host.h"
 #include "run_driver.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing::BatchResult;
 using testing::BatchTest;
+using testing::gzip;
 using testing::maskDate;
 using testing::readFile;
 
@@ -77,6 +79,8 @@ class BatchFailures : public BatchTest {
 
   static constexpr const char* kOldReport = "an earlier report\n";
 };
+
+std::string cutShort(const std::string& bytes) { return bytes.substr(0, bytes.size() - 12); }
 
 const std::string kForced = "Output file small.out already exists: overwritten (--force)\n";
 const std::string kStretchRule =
@@ -231,6 +235,28 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
        [] { std::filesystem::create_directory("folder.out"); },
        {"--output", "folder.out"},
        "Unable to create output file\nfolder.out: Is a directory\n"},
+      {"a FASTA record shorter than the first",
+       [&] { dir_.write("short.fasta", ">a\nACD\n>b\nAC\n"); },
+       {"--alignment", "short.fasta", "--output", "X.out"},
+       "Sequence b of alignment file short.fasta holds 2 columns, the first sequence (a) 3\n"
+       "(every sequence of an alignment holds the same number of columns, gaps included)\n"
+       "short.fasta, line 3\n"},
+      {"damaged compressed alignment",
+       [&] { dir_.write("cut.msf.gz", cutShort(gzip(readFile("small.msf")))); },
+       {"--alignment", "cut.msf.gz", "--output", "X.out"},
+       "Unable to read compressed file cut.msf.gz\ncut.msf.gz: unexpected end of file\n"},
+      {"damaged compressed codon table",
+       [&] { dir_.write("cut.cod.gz", cutShort(gzip(readFile("graded.cod")))); },
+       {"--codons", "cut.cod.gz", "--force"},
+       kForced + "Unable to read compressed file cut.cod.gz\ncut.cod.gz: unexpected end of file\n"},
+      {"damaged compressed user weights",
+       [&] { dir_.write("cut.wts.gz", cutShort(gzip("one 1\ntwo 1\n"))); },
+       {"--user-weights", "cut.wts.gz", "--force"},
+       kForced + "Unable to read compressed file cut.wts.gz\ncut.wts.gz: unexpected end of file\n"},
+      {"damaged compressed dendrogram",
+       [&] { dir_.write("bad.fig.gz", "\x1f\x8b\x08\x00garbage"); },
+       {"--dendrogram", "bad.fig.gz", "--force"},
+       kForced + "Unable to read compressed file bad.fig.gz\nbad.fig.gz: unexpected end of file\n"},
       {"report folder missing",
        [] {},
        {"--output", "no/such/dir/report.out"},
@@ -354,16 +380,26 @@ TEST_F(BatchFailures, EveryFailedAllocationNamesWhatItWasFor) {
                                           "number of bases",  "number of bases",  "number of bases",
                                           "output arrays",    "output arrays",    "output arrays",
                                           "output arrays"};
+  // The layouts read in one pass allocate the same arrays in the same order.
+  dir_.write("small.fasta",
+             ">ALPHA\nMVLSPADKTNVKAAWGKVGAHAGEYGAEALER\n>B\n"
+             "MVHLTPEEKSAVTALWGKVNVDEVGGEALGRL\n");
   const std::map<std::string, std::string> before = snapshot();
-  for (std::size_t k = 0; k < nouns.size(); ++k) {
-    RunState fresh;
-    fresh.allocation_hook.failAllocation(static_cast<long>(k) + 1);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(runBatch(with(kSmallRun, {"--force"}), fresh, out, err), 1) << k;
-    EXPECT_EQ(err.str(), kForced + "Out of memory for " + nouns[k] + "\n") << k;
-    EXPECT_EQ(snapshot(), before) << k;
+  for (const std::string alignment : {"small.msf", "small.fasta"}) {
+    for (std::size_t k = 0; k < nouns.size(); ++k) {
+      RunState fresh;
+      fresh.allocation_hook.failAllocation(static_cast<long>(k) + 1);
+      std::ostringstream out;
+      std::ostringstream err;
+      EXPECT_EQ(
+          runBatch(with(kSmallRun, {"--alignment", alignment, "--output", "small.out", "--force"}),
+                   fresh, out, err),
+          1)
+          << alignment << " " << k;
+      EXPECT_EQ(err.str(), kForced + "Out of memory for " + nouns[k] + "\n") << alignment << k;
+    }
   }
+  EXPECT_EQ(snapshot(), before);
 }
 // The same with Gerstein weights, whose step allocates the tree and a work list.
 TEST_F(BatchFailures, EveryFailedAllocationOfAWeightedRunIsReported) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "../support/batch_fixture.h"
+#include "../support/gzip.h"
 
 namespace tarvelin {
 namespace {
 
 using testing::BatchTest;
+using testing::gzip;
 using testing::maskDate;
 using testing::readFile;
 
@@ -63,6 +65,89 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// The report with the input's name in its header lines replaced by `name`.
+std::string renamed(const std::string& report, const std::string& input, const std::string& name) {
+  std::string text = report;
+  for (const std::string& line :
+       {"\nAlignment file: " + input + "\n", "\nSequences from " + input + " from "}) {
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    if (at != std::string::npos) text.replace(text.find(input, at), input.size(), name);
+  }
+  return text;
+}
+
+// A compressed copy of `text` in two members, padded with zero bytes as some
+// tools leave it.
+std::string compressed(const std::string& text) {
+  const std::size_t half = text.size() / 2;
+  return gzip(text.substr(0, half)) + gzip(text.substr(half)) + std::string(100, '\0');
+}
+
+class EveryLayout : public BatchTest {
+ protected:
+  // The report of `alignment` with `codons`, its header naming "SAME".
+  std::string report(const std::string& alignment, const std::string& codons,
+                     const std::string& window = "20") {
+    const testing::BatchResult r = run({"--alignment", alignment, "--codons", codons, "--window",
+                                        window, "--output", "report.out", "--force"});
+    EXPECT_EQ(r.status, 0) << alignment << ": " << r.err;
+    return renamed(maskDate(readFile("report.out")), alignment, "SAME");
+  }
+};
+
+// The bundled example written in every layout the program reads, each also
+// compressed, gives the example's report: only the file names differ.
+TEST_F(EveryLayout, GivesTheSameReport) {
+  const std::string expected_report =
+      renamed(maskDate(readFile(expected("globins.out"))), "globins.msf", "SAME");
+  for (const std::string name : {"globins.msf", "globins.fasta", "globins.aln", "globins.sto"}) {
+    EXPECT_EQ(report(name, "ecoli.cod"), expected_report) << name;
+    dir_.write(name + ".gz", compressed(readFile(name)));
+    EXPECT_EQ(report(name + ".gz", "ecoli.cod"), expected_report) << name << ".gz";
+  }
+}
+
+// The codon table, the dendrogram and the user weights are read through the
+// same layer: compressed, each gives the report its plain file gives.
+TEST_F(EveryLayout, ReadsEveryInputCompressed) {
+  for (const std::string name : {"globins.msf", "ecoli.cod", "globins.fig", "globins.wts"}) {
+    dir_.write(name + ".gz", compressed(readFile(name)));
+  }
+  for (const auto& [flag, tree] :
+       {std::pair{"--dendrogram", "globins.fig"}, std::pair{"--user-weights", "globins.wts"}}) {
+    const std::string tree_gz = std::string(tree) + ".gz";
+    ASSERT_EQ(run({"--alignment", "globins.msf", "--codons", "ecoli.cod", flag, tree, "--output",
+                   "plain.out", "--force"})
+                  .status,
+              0);
+    const testing::BatchResult r = run({"--alignment", "globins.msf.gz", "--codons", "ecoli.cod.gz",
+                                        flag, tree_gz, "--output", "packed.out", "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string packed = maskDate(readFile("packed.out"));
+    for (std::size_t at; (at = packed.find(".gz")) != std::string::npos;) packed.erase(at, 3);
+    EXPECT_EQ(packed, maskDate(readFile("plain.out"))) << flag;
+  }
+}
+
+// Ambiguity codes count as shares of the residues they may be, the same in
+// every layout, and the comparison shows them as they are.
+TEST_F(EveryLayout, ShowsAmbiguityCodesAsTheyAre) {
+  dir_.write("ambiguous.msf",
+             "//\n\n  1\n"
+             "one    MVBZ JXKAAW GKVGA\n"
+             "two    MVDE ILKAAW GKVGA\n"
+             "three  MVXX XXKA.W GKV..\n"
+             "four   MVNQ LIKAXW GKVGA\n\n");
+  dir_.write("ambiguous.fasta",
+             ">one\nmvbzjxkaawgkvga\n>two\nMVDEILKAAWGKVGA\n"
+             ">three\nmvxxxxka-wgkv--\n>four\nMVNQLIKAXWGKVGA\n");
+  const std::string from_msf = report("ambiguous.msf", "graded.cod", "10");
+  EXPECT_EQ(report("ambiguous.fasta", "graded.cod", "10"), from_msf);
+  EXPECT_NE(from_msf.find("\none    MVBZJXKAAWGKVGA\n"), std::string::npos) << from_msf;
+  EXPECT_NE(from_msf.find("\nthree  MVXXXXKA.WGKV..\n"), std::string::npos) << from_msf;
+}
 
 }  // namespace
 }  // namespace tarvelin

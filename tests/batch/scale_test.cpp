@@ -54,5 +54,32 @@ TEST_F(BatchTest, WindowsOfThousandsOfBasesAndTheWidestStretch) {
   }
 }
 
+// A large alignment in every layout gives one report: only the file names
+// of its header differ.
+TEST_F(BatchTest, EveryLayoutOfALargeAlignmentGivesOneReport) {
+  const testing::GeneratedAlignment alignment(700, 1300);
+  std::string first;
+  for (const auto& [file, layout] : {std::pair{"large.msf", testing::Layout::BlockInterleaved},
+                                     std::pair{"large.fasta", testing::Layout::Fasta},
+                                     std::pair{"large.aln", testing::Layout::Clustal},
+                                     std::pair{"large.sto", testing::Layout::Stockholm}}) {
+    ASSERT_TRUE(alignment.write(file, layout));
+    const BatchResult r =
+        run({"--alignment", file, "--codons", "ecoli.cod", "--output", "large.out", "--force"});
+    ASSERT_EQ(r.status, 0) << file << ": " << r.err;
+    EXPECT_EQ(state.nseq, 700);
+    EXPECT_EQ(state.num, 1300);
+    const std::string report = readFile("large.out");
+    // From the stretch line's end on, the report names no file.
+    const std::string rest = report.substr(report.find('\n', report.find("\nSequences from ") + 1));
+    if (first.empty()) {
+      first = rest;
+      EXPECT_EQ(countOccurrences(first, "\nseq700 "), 22);
+    } else {
+      EXPECT_EQ(rest, first) << file;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvelin

@@ -4,6 +4,7 @@
 
 #include "../support/memory_file.h"
 #include "../support/recording_host.h"
+#include "residue_codes.h"
 
 namespace tarvelin {
 namespace {
@@ -78,6 +79,13 @@ TEST(AlignmentReader, ReadsNamesAndResidueCodesOfEveryBlock) {
   EXPECT_EQ(r.rows[1], second);
 }
 
+// The ambiguity codes are residues of their own, in upper case only.
+TEST(AlignmentReader, ReadsTheAmbiguityCodes) {
+  const Reading r = readAlignment(kHeader + "one BZJX ACXD\n\n");
+  ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.messages);
+  EXPECT_EQ(r.rows[0], (std::vector<int>{kCodeB, kCodeZ, kCodeJ, kCodeX, 0, 1, kCodeX, 2}));
+}
+
 TEST(AlignmentReader, SkipsTheTwoLinesAfterTheHeaderWhateverTheyHold) {
   const Reading r = readAlignment("//\nskipped ACDE\nskipped ACDE\nkept CC\n\n");
   ASSERT_TRUE(r.ok);
@@ -123,7 +131,9 @@ TEST(AlignmentReader, RejectsCharactersOutsideTheResidueAlphabet) {
       {"one ACDa", "a", "one ACDa"},
       {"one AC-D", "-", "one AC-D"},
       {"one AC\tD", "\t", "one AC\tD"},
-      {"one ACDEX", "X", "one ACDEX"},
+      {"one ACDEU", "U", "one ACDEU"},
+      {"one ACDEO", "O", "one ACDEO"},
+      {"one ACDEx", "x", "one ACDEx"},
       {"one AC\x01T", "\\x01", "one AC\\x01T"},
       {std::string("one AC\0D", 8), "\\x00", "one AC\\x00D"},
       {"one AC\rD", "\\x0d", "one AC\\x0dD"},

@@ -142,6 +142,59 @@ TEST_F(ProbabilityModel, APositionWithoutPositiveValuesHasNoBestBase) {
   EXPECT_EQ(st.best_prob[0], 0.0f);
 }
 
+float frequency(const RunState& st, char residue) { return st.prob[residueCode(residue)]; }
+
+// A sequence with an ambiguity code counts as an equal share of each residue
+// it may be, computed in double; the worked columns of the model.
+TEST_F(ProbabilityModel, AnAmbiguityCodeCountsAsAShareOfEachResidueItMayBe) {
+  alignment({"D", "D", "D", "B"});
+  codon('D', "GAT", 1);
+  codon('N', "AAT", 1);
+  GetProb(st, host);
+  EXPECT_EQ(frequency(st, 'D'), 3.5f / 4);
+  EXPECT_EQ(frequency(st, 'N'), 0.5f / 4);
+  EXPECT_EQ(frequency(st, 'E'), 0.0f);
+  EXPECT_EQ(p(0, 'G'), 3.5f / 4);
+  EXPECT_EQ(p(0, 'A'), 0.5f / 4);
+  EXPECT_EQ(st.gaps[0], 0) << "an ambiguity code is no gap";
+
+  RunState column;
+  column.NSEQ = 20;
+  column.nres[residueCode('A')] = 19;
+  column.nres[kCodeX] = 1;
+  columnFrequencies(column);
+  EXPECT_EQ(frequency(column, 'A'), static_cast<float>((19 + 1 / 20.0) / 20));
+  for (char other : std::string("CDEFGHIKLMNPQRSTVWY")) {
+    EXPECT_EQ(frequency(column, other), static_cast<float>(0.05 / 20)) << other;
+  }
+
+  // Z and J share like B; X adds a twentieth to every residue on top.
+  column.NSEQ = 7;
+  for (int& n : column.nres) n = 0;
+  column.nres[residueCode('E')] = 2;
+  column.nres[residueCode('L')] = 1;
+  column.nres[kCodeZ] = 2;
+  column.nres[kCodeJ] = 1;
+  column.nres[kCodeX] = 1;
+  columnFrequencies(column);
+  EXPECT_EQ(frequency(column, 'E'), static_cast<float>((2 + 0.5 * 2 + 1 / 20.0) / 7));
+  EXPECT_EQ(frequency(column, 'Q'), static_cast<float>((0 + 0.5 * 2 + 1 / 20.0) / 7));
+  EXPECT_EQ(frequency(column, 'I'), static_cast<float>((0 + 0.5 * 1 + 1 / 20.0) / 7));
+  EXPECT_EQ(frequency(column, 'L'), static_cast<float>((1 + 0.5 * 1 + 1 / 20.0) / 7));
+  EXPECT_EQ(frequency(column, 'D'), static_cast<float>((1 / 20.0) / 7));
+}
+
+// A column without an ambiguity code keeps the float ratio it always had; an
+// ambiguity code changes its own column only.
+TEST_F(ProbabilityModel, AnAmbiguityCodeChangesOnlyItsOwnColumn) {
+  alignment({"AX", "AA", "CA", "AA", "CA", "WA", "AA"});
+  codon('A', "GCA", 1);
+  GetProb(st, host);
+  EXPECT_EQ(p(0, 'G'), 4.0f / 7.0f);
+  EXPECT_EQ(p(1, 'C'), 4.0f / 7.0f);
+  EXPECT_EQ(p(3, 'G'), static_cast<float>((6 + 1 / 20.0) / 7));
+}
+
 TEST_F(ProbabilityModel, RepaintsTheProgressWindowEveryTwentyColumns) {
   alignment({std::string(60, 'M')});
   codon('M', "ATG", 1);

@@ -144,6 +144,33 @@ TEST_F(MainDialogTest, CloseEndsTheProgramOnlyWhenConfirmed) {
   EXPECT_TRUE(backend.quitCalled());
 }
 
+// The program's own pattern first, then every layout its readers recognise.
+TEST_F(MainDialogTest, EachFileDialogOffersEverySupportedLayout) {
+  press(kGersteinWeights);
+  struct Case {
+    int button;
+    std::vector<std::string> filters;
+  };
+  const Case cases[] = {
+      {kSelectAlignment,
+       {"*.msf (*.msf)",
+        "All supported files (*.msf *.fasta *.fa *.faa *.afa *.aln *.sto *.stk *.gz)",
+        "All files (*)"}},
+      {kSelectCodons,
+       {"*.cod (*.cod)", "All supported files (*.cod *.cut *.txt *.gz)", "All files (*)"}},
+      {kSelectDendrogram,
+       {"*.fig (*.fig)", "All supported files (*.fig *.dnd *.ph *.nwk *.tree *.gz)",
+        "All files (*)"}},
+  };
+  for (const Case& c : cases) {
+    choose(c.button, path("chosen.x"));
+    EXPECT_EQ(backend.fileDialogFilterLists().back(), c.filters) << c.button;
+  }
+  press(kUserWeights);
+  choose(kSelectUserWeights, path("weights.x"));
+  EXPECT_EQ(backend.fileDialogFilterLists().back(), std::vector<std::string>{"All files (*)"});
+}
+
 TEST_F(MainDialogTest, EachFileButtonAsksForItsPatternAndShowsTheName) {
   press(kUserWeights);
   press(kGersteinWeights);  // leaves 104 disabled again, 106 enabled

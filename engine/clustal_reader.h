@@ -1,0 +1,51 @@
+// Reads a protein alignment in the Clustal layout (.aln), as Clustal Omega,
+// ClustalW, MUSCLE and MAFFT write it:
+//
+//   CLUSTAL O(1.2.4) multiple sequence alignment     (or MUSCLE, PROBCONS)
+//
+//   NAME1      residues ...   [count]
+//   NAME2      residues ...   [count]
+//              conservation line
+//
+//   NAME1      residues ...   [count]
+//   ...
+//
+// The header line begins with "CLUSTAL", "MUSCLE" or "PROBCONS"; the rest of
+// it is ignored. Blocks follow, separated by one or more empty lines (or
+// lines of white space only). A block holds one line per sequence, and may
+// hold a conservation line: a line that begins with a space and holds only
+// spaces and the characters '*', ':' and '.', which is skipped. A sequence
+// line is the name (leading white space allowed), then the residues: the
+// rest of the line split at white space, a last part of digits only being
+// the running count (dropped), the other parts joined (some tools write
+// groups of 10). Residues are the 20 amino acids and the ambiguity codes B,
+// Z, J and X in upper or lower case, and the gaps '-', '.', '~' and '*'. A
+// UTF-8 byte order mark before the header is skipped.
+//
+// Names are compared exactly. The first block gives the sequences, their
+// names and their order; every later block holds a line for each of them,
+// in any order, matched by name. Rejected, with a message naming the file
+// and the line: a missing header, a sequence line without residues, any
+// other character among the residues, a name twice in one block, a later
+// block with a name the first block lacks or without a line for one of its
+// sequences, sequences of unequal length, and a file without a sequence.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "alignment_store.h"
+#include "run_host.h"
+
+namespace tarvelin {
+
+// True when `line` is a Clustal header line.
+bool isClustalHeader(std::string_view line);
+
+// Reads `fin` from its start into `store`; `file` names it in messages.
+// Returns true with every sequence in the store, false after showing the
+// message.
+bool readClustal(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store);
+
+}  // namespace tarvelin

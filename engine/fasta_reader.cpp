@@ -1,0 +1,110 @@
+#include "fasta_reader.h"
+
+#include <vector>
+
+#include "alignment_text.h"
+#include "line_reader.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr const char* kNoRecord = "Alignment file %s holds no sequence (no line begins with \">\")";
+constexpr const char* kTextBeforeRecord =
+    "Line %ld of alignment file %s comes before the first line that begins with \">\"\n%s";
+constexpr const char* kNoName =
+    "Line %ld of alignment file %s holds no sequence name after \">\"\n%s";
+constexpr const char* kNoResidues = "Sequence %s of alignment file %s holds no residues\n%s";
+
+class FastaReader {
+ public:
+  FastaReader(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store)
+      : host_(host), in_(fin), file_(file), store_(store) {}
+
+  bool run();
+
+ private:
+  bool fail(const std::string& text, long line) {
+    showError(host_, text, lineDetail(file_, line));
+    return false;
+  }
+  bool header(std::string_view line);
+  bool sequenceLine(std::string_view line);
+  // Checks the record that the current line ends, if there is one.
+  bool endRecord();
+
+  RunHost& host_;
+  LineReader in_;
+  const std::string& file_;
+  AlignmentStore& store_;
+  std::vector<signed char> codes_;
+  long row_ = -1;
+  long header_line_ = 0;
+  std::string header_as_read_;
+};
+
+bool FastaReader::run() {
+  while (in_.read()) {
+    const std::string_view line = withoutByteOrderMark(in_);
+    if (isBlank(line)) continue;
+    if (isFastaHeader(line)) {
+      if (!endRecord() || !header(line)) return false;
+    } else if (!sequenceLine(line)) {
+      return false;
+    }
+  }
+  if (!endRecord()) return false;
+  if (store_.sequences() == 0) return fail(format(kNoRecord, file_.c_str()), in_.number());
+  return true;
+}
+
+bool FastaReader::header(std::string_view line) {
+  std::size_t start = 1;
+  while (start < line.size() && isWhiteSpace(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !isWhiteSpace(line[end])) ++end;
+  if (end == start) {
+    return fail(format(kNoName, in_.number(), file_.c_str(), in_.asRead().c_str()), in_.number());
+  }
+  row_ = store_.addSequence(std::string(line.substr(start, end - start)));
+  header_line_ = in_.number();
+  header_as_read_ = in_.asRead();
+  return true;
+}
+
+bool FastaReader::sequenceLine(std::string_view line) {
+  if (row_ < 0) {
+    return fail(format(kTextBeforeRecord, in_.number(), file_.c_str(), in_.asRead().c_str()),
+                in_.number());
+  }
+  std::size_t bad = 0;
+  const std::size_t count = decodeResidues(line, codes_, bad);
+  if (bad != std::string_view::npos) {
+    return fail(unrecognizedCode(line.substr(bad), in_), in_.number());
+  }
+  store_.append(row_, codes_.data(), count);
+  return true;
+}
+
+bool FastaReader::endRecord() {
+  if (row_ < 0) return true;
+  if (store_.length(row_) == 0) {
+    return fail(
+        format(kNoResidues, store_.name(row_).c_str(), file_.c_str(), header_as_read_.c_str()),
+        header_line_);
+  }
+  if (store_.length(row_) != store_.length(0)) {
+    return fail(unequalLengths(store_, row_, file_), header_line_);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isFastaHeader(std::string_view line) { return startsWith(line, ">"); }
+
+bool readFasta(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
+  FastaReader reader(host, fin, file, store);
+  return reader.run();
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,40 @@
+// Reads a protein alignment in aligned FASTA, as aligners write it:
+//
+//   >NAME description
+//   residues, on one line or wrapped over any number of lines
+//   >NAME description
+//   ...
+//
+// A record is a header line, which begins with '>', and the sequence lines
+// up to the next header. The name is the first word after the '>' and any
+// white space before it; the rest of the header is ignored. White space
+// inside sequence lines is ignored, and empty lines (or lines of white space
+// only) may stand anywhere. Residues are the 20 amino acids and the ambiguity
+// codes B, Z, J and X in upper or lower case (lower case is read as upper
+// case), and the gaps '-', '.', '~' and '*'. A UTF-8 byte order mark before
+// the first line is skipped.
+//
+// Every record must hold the same number of columns. Rejected, with a message
+// naming the file and the line: text before the first header, a header
+// without a name, a record without residues, any other character in a
+// sequence line, records of unequal length, and a file without a record.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "alignment_store.h"
+#include "run_host.h"
+
+namespace tarvelin {
+
+// True when `line` is the header line of a record.
+bool isFastaHeader(std::string_view line);
+
+// Reads `fin` from its start into `store`; `file` names it in messages.
+// Returns true with every record in the store, false after showing the
+// message.
+bool readFasta(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store);
+
+}  // namespace tarvelin

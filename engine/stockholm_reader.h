@@ -1,0 +1,47 @@
+// Reads a protein alignment in the Stockholm layout, as protein family
+// databases and HMMER write it, with one line per sequence or interleaved:
+//
+//   # STOCKHOLM 1.0
+//   #=GF ID   family
+//   NAME1     residues
+//   NAME2     residues
+//   #=GR NAME1 SS  annotation
+//   #=GC SS_cons   annotation
+//   //
+//
+// The header line begins with "# STOCKHOLM". Then every line is skipped that
+// is empty (or holds only white space) or begins with '#': the #=GF, #=GS,
+// #=GR and #=GC annotation lines and comments. Every other line is a sequence
+// line of exactly two fields separated by white space, the name and the
+// residues; the lines of one name are joined in file order, and the first
+// line of each name gives the sequence's place. A line that begins with "//"
+// ends the alignment: only the first alignment of a file is read, and what
+// follows it is ignored. Residues are the 20 amino acids and the ambiguity
+// codes B, Z, J and X in upper or lower case (lower case, as insert columns
+// are written, is read as upper case), and the gaps '-', '.', '~' and '*'. A
+// UTF-8 byte order mark before the header is skipped.
+//
+// Rejected, with a message naming the file and the line: a missing header, a
+// sequence line of one field or of more than two, any other character among
+// the residues, sequences of unequal length, no sequence before the "//"
+// line, and a file that ends before it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "alignment_store.h"
+#include "run_host.h"
+
+namespace tarvelin {
+
+// True when `line` is a Stockholm header line.
+bool isStockholmHeader(std::string_view line);
+
+// Reads `fin` from its start into `store`; `file` names it in messages.
+// Returns true with every sequence in the store, false after showing the
+// message.
+bool readStockholm(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store);
+
+}  // namespace tarvelin

@@ -1,0 +1,177 @@
+#include "compressed_input.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <thread>
+
+#include "../support/gzip.h"
+#include "../support/temp_dir.h"
+#include "input_files.h"
+#include "line_reader.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::gzip;
+using testing::TempDir;
+
+struct Reading {
+  std::string text;  // the lines read, each with "\n"
+  std::optional<DamagedInput> damage;
+};
+
+// Reads `file` through the line reader to its end or to the damage.
+Reading readLines(std::FILE* file) {
+  Reading r;
+  try {
+    LineReader in(file);
+    while (in.read()) r.text.append(in.text()).append("\n");
+  } catch (const DamagedInput& damage) {
+    r.damage = damage;
+  }
+  return r;
+}
+
+Reading readInput(const std::string& path) {
+  std::FILE* file = openInput(path);
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return {};
+  Reading r = readLines(file);
+  std::fclose(file);
+  return r;
+}
+
+// Numbered lines, `count` of them, for inputs larger than zlib's buffers.
+std::string numberedLines(long count) {
+  std::string text;
+  for (long i = 0; i < count; ++i) text += "line " + std::to_string(i) + " ACDEFGHIKLMNPQRSTVWY\n";
+  return text;
+}
+
+class CompressedInput : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+// Every member in turn, as bgzip writes them; after the last one, bytes that
+// do not begin a new member end the data.
+TEST_F(CompressedInput, ReadsEveryMemberAndIgnoresWhatFollowsTheLast) {
+  const std::string a = "first line\nsecond";
+  const std::string b = " line\nthird line\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one member", gzip(a + b), a + b},
+      {"two members", gzip(a) + gzip(b), a + b},
+      {"an empty member between", gzip(a) + gzip("") + gzip(b), a + b},
+      {"zero padding", gzip(a + b) + std::string(512, '\0'), a + b},
+      {"other bytes", gzip(a + b) + "not a member\n", a + b},
+      {"one magic byte", gzip(a + b) + "\x1f", a + b},
+      {"nothing compressed", gzip(""), ""},
+  };
+  for (const Case& c : cases) {
+    const Reading r = readInput(dir_.write("in.gz", c.bytes));
+    EXPECT_FALSE(r.damage) << c.what << ": " << r.damage->reason;
+    EXPECT_EQ(r.text, c.text) << c.what;
+  }
+}
+
+// A reader that reads its file twice rewinds it; a compressed file then
+// gives the same text again, from a file and from a pipe alike.
+TEST_F(CompressedInput, RewindsToTheFirstLine) {
+  const std::string text = numberedLines(200000);
+  const std::string bytes = gzip(text.substr(0, 1000)) + gzip(text.substr(1000));
+  const std::string file = dir_.write("big.gz", bytes);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t put = ::write(ends[1], bytes.data() + at, bytes.size() - at);
+      if (put <= 0) break;
+      at += static_cast<std::size_t>(put);
+    }
+    ::close(ends[1]);
+  });
+  std::FILE* piped = openInput("/dev/fd/" + std::to_string(ends[0]));
+  writer.join();
+  ::close(ends[0]);
+  std::FILE* stored = openInput(file);
+  for (std::FILE* input : {stored, piped}) {
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(readLines(input).text, text);
+    std::rewind(input);
+    char line[64];
+    ASSERT_NE(std::fgets(line, sizeof line, input), nullptr);
+    EXPECT_STREQ(line, "line 0 ACDEFGHIKLMNPQRSTVWY\n");
+    std::rewind(input);
+    EXPECT_EQ(readLines(input).text, text);
+    std::fclose(input);
+  }
+}
+
+// A small file is inflated through before its first line is handed out, so
+// damage anywhere, even in the check sum at its end, stops the first read.
+TEST_F(CompressedInput, DamageInASmallFileShowsAtTheFirstLine) {
+  const std::string good = gzip("AmAcid  Codon\nAla     GCA\nAla     GCC\n");
+  std::string bad_sum = good;
+  bad_sum[bad_sum.size() - 6] ^= 0x01;
+  std::string bad_length = good;
+  bad_length[bad_length.size() - 1] ^= 0x01;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"cut short", good.substr(0, good.size() - 10), "unexpected end of file"},
+      {"a wrong check sum", bad_sum, "incorrect data check"},
+      {"a wrong length", bad_length, "incorrect length check"},
+      {"no deflate data", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xff\xff\xff", 13),
+       "invalid block type"},
+      {"only the magic bytes", "\x1f\x8b", "unexpected end of file"},
+      {"a damaged second member", good + "\x1f\x8bxyz", "unknown compression method"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.write("bad.gz", c.bytes);
+    std::FILE* file = openInput(path);
+    ASSERT_NE(file, nullptr) << c.what;
+    LineReader in(file);
+    try {
+      in.read();
+      ADD_FAILURE() << c.what << ": read " << in.text();
+    } catch (const DamagedInput& damage) {
+      EXPECT_EQ(damage.path, path) << c.what;
+      EXPECT_EQ(damage.reason, c.reason) << c.what;
+    }
+    std::fclose(file);
+  }
+}
+
+// In a large file the damage shows where the reading reaches it: the lines
+// before it are read whole, and the line it cuts is never handed out.
+TEST_F(CompressedInput, DamageInALargeFileStopsTheLineItCuts) {
+  const std::string text = numberedLines(400000);
+  const std::string bytes = gzip(text);
+  const Reading r = readInput(dir_.write("cut.gz", bytes.substr(0, bytes.size() * 3 / 4)));
+  ASSERT_TRUE(r.damage);
+  EXPECT_EQ(r.damage->reason, "unexpected end of file");
+  EXPECT_GT(r.text.size(), std::size_t{4} << 20);
+  EXPECT_EQ(r.text, text.substr(0, r.text.size()));
+}
+
+TEST_F(CompressedInput, APlainFileStaysAsItIs) {
+  for (const std::string& text :
+       {std::string(""), std::string("\x1f"), std::string("\x1f\x8a\n")}) {
+    const Reading r = readInput(dir_.write("plain", text));
+    EXPECT_FALSE(r.damage);
+    EXPECT_EQ(r.text, text.empty() ? "" : text.back() == '\n' ? text : text + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace tarvelin

@@ -1,0 +1,7 @@
+// Fuzzes the Stockholm reader and the move of what it read into the arrays.
+#include "fuzz_one_pass.h"
+#include "stockholm_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return tarvelin::fuzzing::readInOnePass(tarvelin::readStockholm, data, size);
+}
