@@ -96,7 +96,7 @@ class GeneratedAlignment {
   void writeFasta(std::FILE* out) const {
     std::string line;
     for (long s = 0; s < sequences_; ++s) {
-      put(out, ">" + name(s) + " generated sequence\n");
+      std::fprintf(out, ">%s generated sequence\n", name(s).c_str());
       for (long from = 0; from < columns_; from += 60) {
         line.clear();
         for (long c = from; c < from + 60 && c < columns_; ++c) line += residue(s, c, '-');
