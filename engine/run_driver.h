@@ -28,6 +28,11 @@ enum class RunOutcome {
 RunOutcome RunCalculation(RunState& st, RunHost& host, int omit_gaps,
                           const std::vector<std::string>& more_outputs = {});
 
+// The files a run on `st` reads: the alignment, the codon preference file
+// and the file of the weighting method chosen, if it has one. No output of
+// the run may be one of them.
+std::vector<std::string> inputsOf(const RunState& st);
+
 // Shows "Out of memory for " followed by the noun of the failed allocation.
 void MemoryFail(RunHost& host, const std::string& noun);
 

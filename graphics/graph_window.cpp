@@ -5,6 +5,7 @@
 #include "draw_rect.h"
 #include "result_messages.h"
 #include "rubber_band.h"
+#include "save_picture.h"
 #include "zoom_window.h"
 
 namespace tarvelin {
@@ -31,6 +32,9 @@ GraphWindow::GraphWindow(platform::Window* AParent, const std::string& AName, co
   Attr.style = platform::kStyleOverlapped;
   SetTitle(graphTitle(st.msffile));
   bindMessage(kResultClosedMessage, [this] { GoTop(); });
+  bindCommand(kSavePictureCommand, [this] { savePicture(*this, st, pictureName(st.msffile, "")); });
+  bindKey(kSavePictureKey, kSavePictureCommand);
+  setContextMenu({savePictureItem()});
 }
 
 bool GraphWindow::CanClose() {

@@ -1,8 +1,9 @@
 // The graph window: every window's score as a dot against its start
 // position, with axes, ticks and axis titles, scaled to the client area on
 // every paint. Dragging with the left button frames a range in a dashed,
-// inverted rubber band; on release a zoom window opens on that range.
-// Closing the window brings its parent (the main dialog) back.
+// inverted rubber band; on release a zoom window opens on that range. Its
+// context menu and Ctrl+S save the picture. Closing the window brings its
+// parent (the main dialog) back.
 #pragma once
 
 #include <optional>

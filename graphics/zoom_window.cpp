@@ -2,6 +2,7 @@
 
 #include "chart_drawing.h"
 #include "result_messages.h"
+#include "save_picture.h"
 
 namespace tarvelin {
 
@@ -9,6 +10,10 @@ ZoomWindow::ZoomWindow(platform::Window* AParent, const std::string& AName, floa
                        float YMin, float YMax, const RunState& state)
     : Window(AParent, AName), st(state), xmin(XMin), xmax(XMax), ymin(YMin), ymax(YMax) {
   Attr.style = platform::kStyleOverlapped;
+  bindCommand(kSavePictureCommand,
+              [this] { savePicture(*this, st, pictureName(st.msffile, "zoom")); });
+  bindKey(kSavePictureKey, kSavePictureCommand);
+  setContextMenu({savePictureItem()});
 }
 
 bool ZoomWindow::CanClose() {

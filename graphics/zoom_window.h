@@ -1,7 +1,8 @@
 // A zoom window: the part of the chart that the user framed in a graph
 // window, the windows of the selected start range with the selected score
 // range stretched over the client area; dots, axes and tick labels, no axis
-// titles. It keeps its range; closing it brings its graph window back.
+// titles. It keeps its range; its context menu and Ctrl+S save the picture;
+// closing it brings its graph window back.
 #pragma once
 
 #include "chart_scale.h"

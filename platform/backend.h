@@ -1,10 +1,12 @@
 // The seam between the program's windows and a windowing system. A backend
 // makes the native side ("peer") of every window and dialog, shows message
-// boxes and the file-open dialog, runs modal dialogs and the message loop.
+// boxes and the file dialogs, runs modal dialogs and the message loop, and
+// offers the desktop's services: the clipboard and pictures drawn into files.
 // The Qt backend draws on a screen (or Qt's offscreen platform); the headless
 // backend answers from a script and records everything, for tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +15,12 @@
 #include "platform/dc.h"
 #include "platform/file_filter.h"
 #include "platform/geometry.h"
+#include "platform/keys.h"
 #include "platform/message_box.h"
+#include "platform/picture_file.h"
+#include "platform/popup_menu.h"
 #include "platform/print_job.h"
+#include "platform/save_file.h"
 
 namespace tarvelin::platform {
 
@@ -50,6 +56,15 @@ class WindowPeer {
   // A context for drawing onto the client area outside a paint; what it
   // draws shows once it is destroyed. nullptr for a dialog.
   virtual std::unique_ptr<DC> getDC() { return nullptr; }
+  // The window binds `key`: however the window system routes the key, it
+  // reaches Window::keyDown while the window is active.
+  virtual void keyBound(KeyChord /*key*/) {}
+  // Shows `items` as a popup menu with its corner at `at` (client
+  // coordinates) and waits for the user: the id of the item chosen, or
+  // nothing when the menu was dismissed.
+  virtual std::optional<int> popupMenu(Point /*at*/, const std::vector<MenuItem>& /*items*/) {
+    return std::nullopt;
+  }
 
   // Dialog peers only: control `index` (in template order) changed its text,
   // check or enabled state; and the end of a modal run with `result`.
@@ -75,6 +90,19 @@ class Backend {
   // The file-open dialog, offering the filters of `filter` (see
   // file_filter.h). Returns the full path chosen, or nothing when cancelled.
   virtual std::optional<std::string> openFile(Window* owner, const FileFilter& filter) = 0;
+
+  // The save-file dialog. Returns the full path chosen (the user has agreed
+  // to replace a file of that name), or nothing when cancelled.
+  virtual std::optional<std::string> saveFile(Window* owner, const SaveFileRequest& request) = 0;
+
+  // Puts `text` on the clipboard, for pasting elsewhere.
+  virtual void setClipboardText(const std::string& text) = 0;
+
+  // Writes `file`: `draw` paints onto a device of the file's kind and size,
+  // on a white ground, and the file appears whole or not at all. False, with
+  // the reason in `reason` ("No such file or directory"), when it cannot.
+  virtual bool writePicture(const PictureFile& file, const std::function<void(DC&)>& draw,
+                            std::string& reason) = 0;
 
   // The print dialog, offering `options`; returns a job on the printer the
   // user chose, or nothing when the user cancelled or no printer can be

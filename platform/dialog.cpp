@@ -106,10 +106,6 @@ bool Dialog::IsChecked(int id) const {
   return index >= 0 && controls_[static_cast<std::size_t>(index)].checked;
 }
 
-void Dialog::bindCommand(int id, std::function<void()> handler) {
-  commands_[id] = std::move(handler);
-}
-
 void Dialog::Ok() {
   if (!CanClose()) return;
   if (modal_) {
@@ -130,11 +126,8 @@ void Dialog::Cancel() {
 void Dialog::controlPressed(int id) {
   const int index = indexOf(id);
   if (index >= 0 && !controls_[static_cast<std::size_t>(index)].enabled) return;
-  if (auto it = commands_.find(id); it != commands_.end()) {
-    // The handler may end or replace the command table's entry; run a copy.
-    const std::function<void()> handler = it->second;
-    handler();
-  } else if (id == kIdOk) {
+  if (runCommand(id)) return;
+  if (id == kIdOk) {
     Ok();
   } else if (id == kIdCancel) {
     Cancel();

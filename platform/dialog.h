@@ -1,12 +1,10 @@
-// Dialog: a window built from a dialog template, with numbered controls and a
-// command table that binds control numbers to handlers. Run modally with
+// Dialog: a window built from a dialog template, with numbered controls whose
+// numbers are commands of the window's command table. Run modally with
 // Execute (it returns kIdOk or kIdCancel) or made modeless with Create. OK
 // closes a dialog only when CanClose agrees; Cancel closes it without a check.
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,22 +43,14 @@ class Dialog : public Window {
   void SetCheck(int id, bool checked);
   bool IsChecked(int id) const;
 
-  // The command table: `handler` runs when control `id` is pressed.
-  void bindCommand(int id, std::function<void()> handler);
-  template <typename D>
-  void bindCommands(D* self, std::initializer_list<std::pair<int, void (D::*)()>> table) {
-    for (const auto& entry : table) {
-      bindCommand(entry.first, [self, member = entry.second] { (self->*member)(); });
-    }
-  }
-
   // OK: ends the dialog when CanClose agrees (a modeless one closes).
   virtual void Ok();
   // Cancel: ends the dialog at once (a modeless one closes without asking).
   virtual void Cancel();
 
   // Entry points for the backends, in answer to the user.
-  // The user pressed control `id`; a disabled control's handler never runs.
+  // The user pressed control `id`: its command runs, OK and Cancel without
+  // one end the dialog; a disabled control's handler never runs.
   void controlPressed(int id);
   void controlEdited(int index, std::string text);
   void controlToggled(int index, bool checked);
@@ -82,7 +72,6 @@ class Dialog : public Window {
   const DialogTemplate& template_;
   std::vector<ControlState> controls_;
   std::vector<int> radio_groups_;
-  std::map<int, std::function<void()>> commands_;
   bool modal_ = false;
   int result_ = 0;
 };

@@ -37,6 +37,7 @@ bool Window::Create() {
   if (peer_ != nullptr) return true;
   peer_ = makePeer();
   if (peer_ == nullptr) return false;
+  for (const auto& binding : keys_) peer_->keyBound(binding.first);
   SetupWindow();
   if ((Attr.style & kStyleVisible) != 0) peer_->show(ShowMode::Normal);
   return true;
@@ -136,6 +137,42 @@ void Window::SendMessage(Window& target, int message) { target.receiveMessage(me
 
 void Window::bindMessage(int message, std::function<void()> handler) {
   message_handlers_[message] = std::move(handler);
+}
+
+void Window::bindCommand(int id, std::function<void()> handler) {
+  commands_[id] = std::move(handler);
+}
+
+bool Window::runCommand(int id) {
+  auto it = commands_.find(id);
+  if (it == commands_.end()) return false;
+  // The handler may end or replace the command table's entry; run a copy.
+  const std::function<void()> handler = it->second;
+  handler();
+  return true;
+}
+
+void Window::bindKey(KeyChord key, int id) {
+  keys_[key] = id;
+  if (peer_ != nullptr) peer_->keyBound(key);
+}
+
+void Window::popupMenu(Point at, const std::vector<MenuItem>& items) {
+  if (peer_ == nullptr || items.empty()) return;
+  if (const std::optional<int> chosen = peer_->popupMenu(at, items)) runCommand(*chosen);
+}
+
+void Window::rightButtonDown(Point at) {
+  if (hasCapture()) return;
+  // The menu is copied: a command may set another one.
+  const std::vector<MenuItem> items = context_menu_;
+  popupMenu(at, items);
+}
+
+bool Window::keyDown(KeyChord key) {
+  if (hasCapture()) return false;
+  auto it = keys_.find(key);
+  return it != keys_.end() && runCommand(it->second);
 }
 
 void Window::receiveMessage(int message) {

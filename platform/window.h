@@ -1,5 +1,6 @@
 // Window: a plain top-level or popup window with a title, creation
-// attributes, a Paint hook and user messages. A window owns the windows that
+// attributes, a Paint hook, user messages and commands (run from its context
+// menu, its keys or, in a dialog, its controls). A window owns the windows that
 // it opens (own()) and destroys them with itself; the windows it is merely
 // the parent of (a modal dialog run from a handler) live on their own.
 // Destruction by the owner runs none of a window's closing hooks: what a
@@ -8,15 +9,19 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/geometry.h"
+#include "platform/keys.h"
 #include "platform/message_box.h"
+#include "platform/popup_menu.h"
 
 namespace tarvelin::platform {
 
@@ -119,6 +124,28 @@ class Window {
   static void SendMessage(Window& target, int message);
   void bindMessage(int message, std::function<void()> handler);
 
+  // The command table: `handler` runs when the user chooses command `id`
+  // (a menu item, a key, a dialog's control).
+  void bindCommand(int id, std::function<void()> handler);
+  template <typename W>
+  void bindCommands(W* self, std::initializer_list<std::pair<int, void (W::*)()>> table) {
+    for (const auto& entry : table) {
+      bindCommand(entry.first, [self, member = entry.second] { (self->*member)(); });
+    }
+  }
+  // Runs the handler of command `id`; false when none is bound.
+  bool runCommand(int id);
+
+  // Pressing `key` over the window runs command `id`.
+  void bindKey(KeyChord key, int id);
+  // The items the right mouse button shows over the client area; none by
+  // default, and then the button shows nothing.
+  void setContextMenu(std::vector<MenuItem> items) { context_menu_ = std::move(items); }
+  const std::vector<MenuItem>& contextMenu() const { return context_menu_; }
+  // Shows `items` at `at` (client coordinates), waits for the user and runs
+  // the command of the item chosen, if any.
+  void popupMenu(Point at, const std::vector<MenuItem>& items);
+
   // Closing ends the program's message loop: for the main window.
   void setQuitOnClose(bool quit) { quit_on_close_ = quit; }
 
@@ -138,6 +165,13 @@ class Window {
   virtual void WMLButtonDown(Point /*at*/) {}
   virtual void WMLButtonUp(Point /*at*/) {}
   virtual void WMMouseMove(Point /*at*/) {}
+  // The right button went down at `at`: shows the context menu. While the
+  // window holds the mouse capture (a drag is under way) neither the menu
+  // nor a key's command runs: its modal wait would swallow the release that
+  // ends the drag.
+  virtual void rightButtonDown(Point at);
+  // A key went down over the window; true when it ran a command.
+  virtual bool keyDown(KeyChord key);
   virtual WindowClass GetWindowClass() const { return {}; }
   // The user asked to close the window (its close box, Alt+F4).
   virtual void closeRequested() { CloseWindow(); }
@@ -158,6 +192,9 @@ class Window {
   std::unique_ptr<WindowPeer> peer_;
   std::vector<std::unique_ptr<Window>> owned_;
   std::map<int, std::function<void()>> message_handlers_;
+  std::map<int, std::function<void()>> commands_;
+  std::map<KeyChord, int> keys_;
+  std::vector<MenuItem> context_menu_;
 };
 
 }  // namespace tarvelin::platform

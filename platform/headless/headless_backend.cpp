@@ -5,9 +5,12 @@ namespace {
 
 constexpr Rect kDefaultClient{0, 0, 640, 480};
 
+}  // namespace
+
 class HeadlessPeer : public WindowPeer {
  public:
-  HeadlessPeer(Window& window, WindowRecord& record) : window_(window), record_(record) {}
+  HeadlessPeer(HeadlessBackend& backend, Window& window, WindowRecord& record)
+      : backend_(backend), window_(window), record_(record) {}
   ~HeadlessPeer() override { record_.destroyed = true; }
 
   void show(ShowMode mode) override { record_.shown = mode; }
@@ -31,14 +34,20 @@ class HeadlessPeer : public WindowPeer {
   std::unique_ptr<DC> getDC() override {
     return std::make_unique<RecordingDC>(record_.client, record_.drawings.emplace_back());
   }
+  std::optional<int> popupMenu(Point at, const std::vector<MenuItem>& items) override {
+    return backend_.menuShown(window_, at, items);
+  }
   const WindowRecord& record() const { return record_; }
 
  private:
+  HeadlessBackend& backend_;
   Window& window_;
   WindowRecord& record_;
   bool invalid_ = false;
   bool erase_ = false;
 };
+
+namespace {
 
 // Dialogs draw no client area of their own.
 class HeadlessDialogPeer : public HeadlessPeer {
@@ -110,7 +119,8 @@ void HeadlessBackend::onModal(std::string name, std::function<void(Dialog&)> use
 
 bool HeadlessBackend::scriptDone() const {
   return box_answers_.empty() && file_answers_.empty() && modal_scripts_.empty() &&
-         print_answers_.empty() && page_scripts_.empty();
+         print_answers_.empty() && page_scripts_.empty() && menu_answers_.empty() &&
+         save_answers_.empty() && picture_failures_.empty();
 }
 
 void HeadlessBackend::duringPage(int page, std::function<void()> user) {
@@ -124,6 +134,56 @@ Window& HeadlessBackend::mouseTarget(Window& window) const {
 void HeadlessBackend::leftDown(Window& window, Point at) { mouseTarget(window).WMLButtonDown(at); }
 void HeadlessBackend::mouseMove(Window& window, Point at) { mouseTarget(window).WMMouseMove(at); }
 void HeadlessBackend::leftUp(Window& window, Point at) { mouseTarget(window).WMLButtonUp(at); }
+void HeadlessBackend::rightDown(Window& window, Point at) {
+  mouseTarget(window).rightButtonDown(at);
+}
+
+std::optional<int> HeadlessBackend::menuShown(Window& owner, Point at,
+                                              const std::vector<MenuItem>& items) {
+  MenuRecord& record = menus_.emplace_back(MenuRecord{owner.Title(), at, items, std::nullopt});
+  if (menu_answers_.empty()) {
+    problems_.push_back("unscripted popup menu");
+    return std::nullopt;
+  }
+  const std::optional<std::string> pick = menu_answers_.front();
+  menu_answers_.pop_front();
+  if (!pick) return std::nullopt;
+  for (const MenuItem& item : items) {
+    if (item.text == *pick) {
+      record.chosen = item.id;
+      return item.id;
+    }
+  }
+  problems_.push_back("the popup menu has no item " + *pick);
+  return std::nullopt;
+}
+
+std::optional<std::string> HeadlessBackend::saveFile(Window* owner,
+                                                     const SaveFileRequest& request) {
+  save_dialogs_.push_back({request, owner != nullptr ? owner->Title() : std::string()});
+  if (save_answers_.empty()) {
+    problems_.push_back("unscripted save dialog " + request.title);
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = save_answers_.front();
+  save_answers_.pop_front();
+  return answer;
+}
+
+bool HeadlessBackend::writePicture(const PictureFile& file, const std::function<void(DC&)>& draw,
+                                   std::string& reason) {
+  PictureRecord& record = pictures_.emplace_back(PictureRecord{file, {}, false});
+  RecordingDC dc({0, 0, file.width, file.height}, record.calls);
+  dc.erase();
+  draw(dc);
+  if (!picture_failures_.empty()) {
+    reason = picture_failures_.front();
+    picture_failures_.pop_front();
+    return false;
+  }
+  record.written = true;
+  return true;
+}
 
 const WindowRecord* HeadlessBackend::recordOf(const Window& window) const {
   const auto* peer = dynamic_cast<const HeadlessPeer*>(window.peer());
@@ -192,7 +252,7 @@ std::unique_ptr<WindowPeer> HeadlessBackend::makePeer(Window& window, Rect clien
   record->attr = window.Attr;
   record->client = client;
   windows_.push_back(std::move(record));
-  return std::make_unique<HeadlessPeer>(window, *windows_.back());
+  return std::make_unique<HeadlessPeer>(*this, window, *windows_.back());
 }
 
 std::unique_ptr<WindowPeer> HeadlessBackend::createWindowPeer(Window& window) {
@@ -213,7 +273,7 @@ std::unique_ptr<WindowPeer> HeadlessBackend::createDialogPeer(Dialog& dialog) {
   record->attr = dialog.Attr;
   record->client = {0, 0, box.width(), box.height()};
   windows_.push_back(std::move(record));
-  return std::make_unique<HeadlessDialogPeer>(dialog, *windows_.back());
+  return std::make_unique<HeadlessDialogPeer>(*this, dialog, *windows_.back());
 }
 
 int HeadlessBackend::runModal(Dialog& dialog) {

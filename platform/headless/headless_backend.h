@@ -7,6 +7,12 @@
 // Sizes: dialogs use base units of 7 x 14 pixels (as DejaVu Sans 9 pt gives
 // on screen); a window without a size gets a 640 x 480 client area.
 //
+// Desktop services: popup menus and save-file dialogs answer from the
+// script too (the item the user picks, the path typed); the user's right
+// clicks and keys are played by the test; every menu shown, text put on the
+// clipboard, save dialog and picture written is recorded, a picture with
+// the drawing calls that made it.
+//
 // Printing: the print dialog answers from the script with a printer of a
 // given page size and resolution; each job records its options, its
 // document name and every page it ended. The user's actions during a job
@@ -62,6 +68,25 @@ struct PrintRecord {
   std::vector<std::vector<DrawCall>> pages;  // the pages ended, in order
 };
 
+struct MenuRecord {
+  std::string ownerTitle;
+  Point at;
+  std::vector<MenuItem> items;
+  std::optional<int> chosen;  // the id of the item picked; nothing when dismissed
+};
+
+struct SaveDialogRecord {
+  SaveFileRequest request;
+  std::string ownerTitle;  // empty when the dialog had no owner
+};
+
+struct PictureRecord {
+  PictureFile file;
+  // The white ground (an Erase of the whole picture), then what was drawn.
+  std::vector<DrawCall> calls;
+  bool written = false;  // false when the script made the writing fail
+};
+
 struct BoxRecord {
   MessageBox box;
   std::string ownerTitle;  // empty when the box had no owner
@@ -86,6 +111,16 @@ class HeadlessBackend : public Backend {
   }
   // While page `page` (from 1) of the next job is sent, `user` acts.
   void duringPage(int page, std::function<void()> user);
+  // The next popup menu: the user picks the item of text `item`, or
+  // dismisses the menu for std::nullopt.
+  void answerMenu(std::optional<std::string> item) { menu_answers_.push_back(std::move(item)); }
+  // The next save-file dialog returns `path`, or nothing (cancelled).
+  void answerSaveDialog(std::optional<std::string> path) {
+    save_answers_.push_back(std::move(path));
+  }
+  // The next picture is drawn but not written: writePicture fails with
+  // `reason`.
+  void failPicture(std::string reason) { picture_failures_.push_back(std::move(reason)); }
   // True when every scripted answer has been used.
   bool scriptDone() const;
 
@@ -99,6 +134,9 @@ class HeadlessBackend : public Backend {
   void leftDown(Window& window, Point at);
   void mouseMove(Window& window, Point at);
   void leftUp(Window& window, Point at);
+  void rightDown(Window& window, Point at);
+  // A key pressed while `window` is active; true when it ran a command.
+  static bool pressKey(Window& window, KeyChord key) { return window.keyDown(key); }
 
   const std::vector<BoxRecord>& messageBoxes() const { return boxes_; }
   // Per file dialog shown: the program's own pattern, and the whole list of
@@ -113,6 +151,11 @@ class HeadlessBackend : public Backend {
   const std::vector<std::unique_ptr<PrintRecord>>& printJobs() const { return print_jobs_; }
   // The record of `window`'s native side, or nullptr before it is made.
   const WindowRecord* recordOf(const Window& window) const;
+  const std::vector<MenuRecord>& menus() const { return menus_; }
+  // Every text put on the clipboard, in order; the last is on it now.
+  const std::vector<std::string>& clipboardTexts() const { return clipboard_; }
+  const std::vector<SaveDialogRecord>& saveDialogs() const { return save_dialogs_; }
+  const std::vector<PictureRecord>& pictures() const { return pictures_; }
   const std::vector<std::string>& problems() const { return problems_; }
   bool quitCalled() const { return quit_; }
 
@@ -121,6 +164,10 @@ class HeadlessBackend : public Backend {
   int runModal(Dialog& dialog) override;
   BoxAnswer messageBox(Window* owner, const MessageBox& box) override;
   std::optional<std::string> openFile(Window* owner, const FileFilter& filter) override;
+  std::optional<std::string> saveFile(Window* owner, const SaveFileRequest& request) override;
+  void setClipboardText(const std::string& text) override { clipboard_.push_back(text); }
+  bool writePicture(const PictureFile& file, const std::function<void(DC&)>& draw,
+                    std::string& reason) override;
   std::unique_ptr<PrintJob> printDialog(Window* owner, const PrintOptions& options) override;
   void pumpEvents() override;
   int runMessageLoop() override { return status_; }
@@ -137,6 +184,9 @@ class HeadlessBackend : public Backend {
     std::function<void()> user;
   };
   friend class HeadlessPrintJob;
+  friend class HeadlessPeer;
+
+  std::optional<int> menuShown(Window& owner, Point at, const std::vector<MenuItem>& items);
 
   std::unique_ptr<WindowPeer> makePeer(Window& window, Rect client, std::string template_name);
   Window& mouseTarget(Window& window) const;
@@ -152,6 +202,13 @@ class HeadlessBackend : public Backend {
   std::vector<PageScript> page_scripts_;
   std::vector<std::unique_ptr<PrintRecord>> print_jobs_;
   int page_being_sent_ = 0;
+  std::deque<std::optional<std::string>> menu_answers_;
+  std::vector<MenuRecord> menus_;
+  std::vector<std::string> clipboard_;
+  std::deque<std::optional<std::string>> save_answers_;
+  std::vector<SaveDialogRecord> save_dialogs_;
+  std::deque<std::string> picture_failures_;
+  std::vector<PictureRecord> pictures_;
   std::vector<std::string> problems_;
   bool quit_ = false;
   int status_ = 0;

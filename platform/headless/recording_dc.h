@@ -37,6 +37,7 @@ struct DrawCall {
   Brush brush = Brush::White;
   RasterMode mode = RasterMode::Copy;
   TextPlacement align;
+  friend bool operator==(const DrawCall&, const DrawCall&) = default;
 };
 
 inline constexpr int kHeadlessDefaultCharHeight = 16;

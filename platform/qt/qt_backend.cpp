@@ -1,6 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include "platform/dialog.h"
 #include "platform/qt/qt_peer.h"
+#include "platform/qt/qt_picture_file.h"
 
 namespace tarvelin::platform {
 namespace {
@@ -97,6 +99,26 @@ class QtBackend : public Backend {
                                                       QDir::currentPath(), filterFor(filter));
     if (path.isEmpty()) return std::nullopt;
     return QFileInfo(path).absoluteFilePath().toStdString();
+  }
+
+  std::optional<std::string> saveFile(Window* owner, const SaveFileRequest& request) override {
+    QWidget* parent = owner != nullptr ? widgetOf(*owner) : nullptr;
+    QStringList filters;
+    for (const std::string& filter : request.filters) filters << QString::fromStdString(filter);
+    const QString path = QFileDialog::getSaveFileName(parent, QString::fromStdString(request.title),
+                                                      QString::fromStdString(request.suggested),
+                                                      filters.join(QStringLiteral(";;")));
+    if (path.isEmpty()) return std::nullopt;
+    return QFileInfo(path).absoluteFilePath().toStdString();
+  }
+
+  void setClipboardText(const std::string& text) override {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+  }
+
+  bool writePicture(const PictureFile& file, const std::function<void(DC&)>& draw,
+                    std::string& reason) override {
+    return writeQtPicture(file, draw, reason);
   }
 
   std::unique_ptr<PrintJob> printDialog(Window* owner, const PrintOptions& options) override {

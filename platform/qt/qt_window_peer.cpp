@@ -3,10 +3,15 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QWindow>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "platform/qt/qt_painter_dc.h"
 #include "platform/qt/qt_peer.h"
@@ -35,6 +40,16 @@ class ImageDC : private ImagePainter, public QtPainterDC {
  private:
   std::function<void()> done_;
 };
+
+// A key as Qt's shortcuts name it.
+QKeySequence sequenceOf(KeyChord key) {
+  Qt::KeyboardModifiers modifiers;
+  if ((key.modifiers & kKeyCtrl) != 0) modifiers |= Qt::ControlModifier;
+  if ((key.modifiers & kKeyShift) != 0) modifiers |= Qt::ShiftModifier;
+  if ((key.modifiers & kKeyAlt) != 0) modifiers |= Qt::AltModifier;
+  // Qt numbers the letter and digit keys by their upper-case ASCII codes.
+  return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key.key)));
+}
 
 // The client area: Paint renders into `image_`; a paint event only copies
 // the image to the screen (painting first when the image is out of date).
@@ -72,6 +87,18 @@ class ClientWidget : public QWidget {
     return QSize(std::max(0, width() - 2 * border_), std::max(0, height() - 2 * border_));
   }
   const QImage& image() const { return image_; }
+  // A shortcut of the window's, not of any widget in it: Qt's shortcut map
+  // also finds it under a keyboard layout without Latin letters.
+  void addShortcut(KeyChord key) {
+    auto* shortcut = new QShortcut(sequenceOf(key), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, key] {
+      if (window_ != nullptr) window_->keyDown(key);
+    });
+  }
+  QPoint globalPosition(Point at) const {
+    return mapToGlobal(QPoint(at.x + border_, at.y + border_));
+  }
   std::unique_ptr<DC> drawOutsidePaint() {
     if (image_.size() != clientSize()) {
       image_ = QImage(clientSize(), QImage::Format_RGB32);
@@ -99,6 +126,7 @@ class ClientWidget : public QWidget {
   void resizeEvent(QResizeEvent*) override { invalidate(true); }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) deliver(event, &Window::WMLButtonDown);
+    if (event->button() == Qt::RightButton) deliver(event, &Window::rightButtonDown);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) deliver(event, &Window::WMLButtonUp);
@@ -203,9 +231,26 @@ class QtWindowPeer : public WindowPeer, public QtPeer {
     widget_->setCursor(cursor == Cursor::Cross ? Qt::CrossCursor : Qt::ArrowCursor);
   }
   std::unique_ptr<DC> getDC() override { return widget_->drawOutsidePaint(); }
+  void keyBound(KeyChord key) override {
+    // Two shortcuts of one key in a window would be ambiguous: neither runs.
+    if (shortcuts_.insert(key).second) widget_->addShortcut(key);
+  }
+  std::optional<int> popupMenu(Point at, const std::vector<MenuItem>& items) override {
+    QMenu menu(widget_);
+    for (const MenuItem& item : items) {
+      // Text after a tab is the menu's column of keys: shown, not bound.
+      QString text = QString::fromStdString(item.text);
+      if (!item.shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(item.shortcut);
+      menu.addAction(text)->setData(item.id);
+    }
+    const QAction* chosen = menu.exec(widget_->globalPosition(at));
+    if (chosen == nullptr) return std::nullopt;
+    return chosen->data().toInt();
+  }
 
  private:
   ClientWidget* widget_;
+  std::set<KeyChord> shortcuts_;
 };
 
 }  // namespace

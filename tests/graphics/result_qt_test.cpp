@@ -1,21 +1,33 @@
 // The result windows and printing on the Qt backend, on Qt's offscreen
 // platform: the rubber band on a real backing image, a real PDF print job of
-// a report, and a picture of a painted graph window for a person to look at
-// (graph-window.png in the build folder).
+// a report, a picture of a painted graph window for a person to look at
+// (graph-window.png in the build folder), and "Save Picture…" into real
+// PNG, SVG and PDF files.
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "graph_window.h"
 #include "platform/qt/qt_peer.h"
 #include "plot_run.h"
@@ -193,6 +205,135 @@ TEST_F(ResultsOnQt, WritesAPictureOfAPaintedGraphWindow) {
   EXPECT_GT(dark, 300 * 13) << "dots, axes and labels";
   const QString file = QStringLiteral(TARVELIN_BUILD_DIR "/graph-window.png");
   EXPECT_TRUE(image.save(file));
+}
+
+// Runs `act` on the modal dialog of type T once one is shown (a menu's
+// command opens it after the menu has gone); gives up after two seconds.
+template <typename T>
+void whenShown(std::function<void(T*)> act) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (shown == nullptr && ++*tries < 400) return;
+    timer->stop();
+    timer->deleteLater();
+    if (shown == nullptr) {
+      ADD_FAILURE() << "no " << T::staticMetaObject.className() << " was shown";
+      return;
+    }
+    act(shown);
+  });
+  timer->start(5);
+}
+
+// The save dialog's answer as the user types it: `path` into the name field.
+void typeIntoSaveDialog(const std::string& path) {
+  whenShown<QFileDialog>([path](QFileDialog* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// Ctrl+S as the user presses it: into the active window, through the
+// window system's event path.
+void pressCtrlS(QWidget* widget) {
+  widget->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+  QTest::keyClick(widget->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  EXPECT_TRUE(process.waitForFinished(20000)) << program.toStdString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(ResultsOnQt, SavesTheGraphAsPictureFilesOfItsClientArea) {
+  testing::TempDir dir;
+  setWave(st);
+  st.msffile = dir.path("wave.msf");
+  GraphWindow& graph = paintedGraph();
+  QWidget* widget = platform::widgetOf(graph);
+  const QSize client(graph.GetClientRect().width(), graph.GetClientRect().height());
+
+  // The key: a PNG, pixel for pixel what the window shows.
+  typeIntoSaveDialog(dir.path("graph.png"));
+  pressCtrlS(widget);
+  const QImage png(QString::fromStdString(dir.path("graph.png")));
+  EXPECT_EQ(png.size(), client);
+  EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), platform::backingImage(graph));
+
+  // The context menu: an SVG that parses, of the window's pixels (in
+  // millimetres at 96 to the inch, as a browser counts them), holding the
+  // axis title.
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Save Picture…\tCtrl+S");
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(menu->actions()[0]).center());
+  });
+  typeIntoSaveDialog(dir.path("graph.svg"));
+  QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, QPoint(300, 200));
+  const QString svg = QString::fromStdString(dir.path("graph.svg"));
+  QSvgRenderer renderer(svg);
+  EXPECT_TRUE(renderer.isValid());
+  EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), client));
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  ASSERT_TRUE(xml.readNextStartElement());
+  EXPECT_EQ(xml.name(), QStringLiteral("svg"));
+  const auto pixels = [&](const char* attribute) {
+    const QString length = xml.attributes().value(QLatin1String(attribute)).toString();
+    EXPECT_TRUE(length.endsWith(QStringLiteral("mm"))) << length.toStdString();
+    return std::lround(length.chopped(2).toDouble() / 25.4 * 96);
+  };
+  EXPECT_EQ(pixels("width"), client.width());
+  EXPECT_EQ(pixels("height"), client.height());
+  QString texts;
+  while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+    if (xml.isCharacters()) texts += xml.text();
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Base Count")));
+
+  // A PDF page of the window's size at 96 pixels to the inch: 675 x 450 pt.
+  typeIntoSaveDialog(dir.path("graph.pdf"));
+  pressCtrlS(widget);
+  const QString pdf = QString::fromStdString(dir.path("graph.pdf"));
+  EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("675 x 450 pts")));
+  EXPECT_TRUE(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                  .contains(QStringLiteral("Base Count")));
+
+  // A file that cannot be made: a message box says which and why.
+  const std::string missing = dir.path("no-such-folder/graph.png");
+  typeIntoSaveDialog(missing);
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString caption;
+  whenShown<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    icon = box->icon();
+    caption = box->windowTitle();
+    box->button(QMessageBox::Ok)->click();
+  });
+  pressCtrlS(widget);
+  EXPECT_EQ(text.toStdString(),
+            "Cannot save the picture " + missing + "\nNo such file or directory");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(caption, "Tarvelin");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"graph.pdf", "graph.png", "graph.svg"}));
 }
 
 }  // namespace

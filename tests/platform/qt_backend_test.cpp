@@ -1,27 +1,26 @@
 // Smoke tests of the Qt backend on the offscreen platform: a dialog from a
-// template, a message box, and a window painting into its backing image.
+// template, a message box, a window painting into its backing image, and the
+// desktop services: context menu, keys, clipboard, save dialog, pictures.
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <filesystem>
 #include <functional>
 
+#include "../support/temp_dir.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_peer.h"
 #include "qt_test_app.h"
 
 namespace tarvelin::platform {
 namespace {
-
-// Runs `act` on the modal widget that the next modal loop shows.
-void whenModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    act(modal);
-  });
-}
 
 const DialogTemplate kTemplate{"SMOKE",
                                "Smoke",
@@ -239,6 +238,145 @@ TEST_F(QtBackendTest, DrawsPixelExactDotsAndInvertedOutlinesThatUndoThemselves) 
   EXPECT_EQ(backingImage(*window), before);
   owner.destroyOwned(window);
   QApplication::processEvents();
+}
+
+constexpr int kCopy = 1;
+constexpr int kSave = 2;
+
+// A shown window with two commands in its context menu and on its keys.
+class CommandWindow : public Window {
+ public:
+  explicit CommandWindow(Window* parent) : Window(parent, "Commands") {
+    Attr = {50, 50, 300, 200, kStyleVisible | kStyleOverlapped};
+    bindCommand(kCopy, [this] { log.push_back("copy"); });
+    bindCommand(kSave, [this] { log.push_back("save"); });
+    bindKey({'C', kKeyCtrl}, kCopy);
+    bindKey({'S', kKeyCtrl}, kSave);
+    setContextMenu({{"&Copy", kCopy, "Ctrl+C"}, {"Save…", kSave, "Ctrl+S"}});
+  }
+  std::vector<std::string> log;
+};
+
+class QtCommands : public QtFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(owner.Create());
+    window = owner.own(std::make_unique<CommandWindow>(&owner));
+    ASSERT_TRUE(window->Create());
+    widget = widgetOf(*window);
+  }
+  void TearDown() override {
+    owner.destroyOwnedWindows();
+    QApplication::processEvents();
+  }
+
+  Window owner{backend(), "Owner"};
+  CommandWindow* window = nullptr;
+  QWidget* widget = nullptr;
+};
+
+TEST_F(QtCommands, TheRightButtonOpensTheMenuWhereClickedAndAClickedItemRunsItsCommand) {
+  QStringList texts;
+  QPoint corner;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    corner = menu->pos();
+    for (const QAction* action : menu->actions()) texts << action->text();
+    const QRect item = menu->actionGeometry(menu->actions().at(1));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, item.center());
+  });
+  QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
+  EXPECT_EQ(window->log, std::vector<std::string>{"save"});
+  EXPECT_EQ(texts, (QStringList{"&Copy\tCtrl+C", "Save…\tCtrl+S"}));
+  EXPECT_EQ(corner, widget->mapToGlobal(QPoint(40, 30)));
+
+  QTimer::singleShot(0, [] {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+  });
+  QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(window->log.size(), 1u) << "a dismissed menu runs nothing";
+}
+
+TEST_F(QtCommands, KeysRunTheirCommandsThroughQtsShortcutsInTheActiveWindow) {
+  widget->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+  // Through the window system's event path, as a real key press arrives.
+  QWindow* handle = widget->windowHandle();
+  QTest::keyClick(handle, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(handle, Qt::Key_S);
+  QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(window->log, (std::vector<std::string>{"save", "copy"}));
+
+  // Bound again once the window is made, the key runs its new command.
+  window->bindKey({'S', kKeyCtrl}, kCopy);
+  window->bindKey({'1', kKeyAlt}, kSave);
+  QTest::keyClick(handle, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(handle, Qt::Key_1, Qt::AltModifier);
+  EXPECT_EQ(window->log, (std::vector<std::string>{"save", "copy", "copy", "save"}));
+}
+
+TEST_F(QtBackendTest, ClipboardTextRoundTrips) {
+  const std::string table = "place\tscore\tTm\n1\t15.79\t62.3 °C\n";
+  backend().setClipboardText(table);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), table);
+}
+
+TEST_F(QtBackendTest, TheSaveDialogProposesTheNameAndReturnsThePathChosen) {
+  testing::TempDir dir;
+  Window owner(backend(), "Owner");
+  ASSERT_TRUE(owner.Create());
+  const SaveFileRequest request{
+      "Save Picture", dir.path("globins.png"), {"PNG image (*.png)", "SVG image (*.svg)"}};
+  QString title, proposed;
+  QStringList filters;
+  whenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    proposed = dialog->selectedFiles().value(0);
+    dialog->selectFile(QString::fromStdString(dir.path("chosen.svg")));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(backend().saveFile(&owner, request), dir.path("chosen.svg"));
+  EXPECT_EQ(title, "Save Picture");
+  EXPECT_EQ(filters, (QStringList{"PNG image (*.png)", "SVG image (*.svg)"}));
+  EXPECT_EQ(proposed.toStdString(), dir.path("globins.png"));
+
+  whenModal([](QWidget* modal) { qobject_cast<QFileDialog*>(modal)->reject(); });
+  EXPECT_EQ(backend().saveFile(&owner, request), std::nullopt);
+}
+
+TEST_F(QtBackendTest, APictureIsWrittenWholeOrNotAtAll) {
+  testing::TempDir dir;
+  const auto draw = [](DC& dc) {
+    const Brush previous = dc.selectBrush(Brush::Black);
+    dc.ellipse({10, 10, 20, 20});
+    dc.selectBrush(previous);
+  };
+  std::string reason;
+  ASSERT_TRUE(
+      backend().writePicture({dir.path("dots.png"), PictureKind::Png, 120, 80}, draw, reason))
+      << reason;
+  const QImage image(QString::fromStdString(dir.path("dots.png")));
+  EXPECT_EQ(image.size(), QSize(120, 80));
+  EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::white)) << "on a white ground";
+
+  EXPECT_FALSE(backend().writePicture(
+      {dir.path("no/such/folder/dots.png"), PictureKind::Png, 120, 80}, draw, reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_FALSE(
+      backend().writePicture({dir.path("empty.png"), PictureKind::Png, 0, 80}, draw, reason));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"dots.png"}) << "no temporary file stays behind";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // One Qt backend per test program, on Qt's offscreen platform, so the Qt
-// tests need no display.
+// tests need no display; and the hand that answers a modal dialog.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,5 +35,14 @@ class QtFixture : public ::testing::Test {
  private:
   static inline Backend* backend_ = nullptr;
 };
+
+// Runs `act` on the modal widget that the next modal loop shows.
+inline void whenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    act(modal);
+  });
+}
 
 }  // namespace tarvelin::platform

@@ -1,0 +1,64 @@
+#include "save_picture.h"
+
+#include <vector>
+
+#include "file_names.h"
+#include "output_files.h"
+#include "run_driver.h"
+#include "run_host.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr const char* kItemText = "Save Picture…";
+constexpr const char* kDialogTitle = "Save Picture";
+constexpr const char* kCannotSave = "Cannot save the picture %s\n%s";
+const std::vector<std::string> kFilters = {"PNG image (*.png)", "SVG image (*.svg)",
+                                           "PDF document (*.pdf)"};
+
+// The engine's check of output files shows its refusals through a RunHost;
+// they are error boxes, owned here by the window the picture is of.
+class WindowErrors : public RunHost {
+ public:
+  explicit WindowErrors(platform::Window& window) : window_(window) {}
+  Answer showMessage(const Message& message) override {
+    window_.backend().messageBox(&window_, {message.text, message.caption, platform::BoxIcon::Stop,
+                                            platform::BoxButtons::Ok, message.detail});
+    return Answer::Ok;
+  }
+  bool askStartStop(long, long&, long&, long&) override { return false; }
+
+ private:
+  platform::Window& window_;
+};
+
+}  // namespace
+
+platform::MenuItem savePictureItem() {
+  return {kItemText, kSavePictureCommand, platform::keyText(kSavePictureKey)};
+}
+
+std::string pictureName(const std::string& msffile, const std::string& tag) {
+  std::string name = msffile.empty() ? std::string("graph.png") : ChangeExt(msffile, "png");
+  if (!tag.empty()) name.insert(name.size() - 4, "-" + tag);
+  return name;
+}
+
+void savePicture(platform::Window& window, const RunState& st, const std::string& suggested) {
+  const std::optional<std::string> path =
+      window.backend().saveFile(&window, {kDialogTitle, suggested, kFilters});
+  if (!path) return;
+  WindowErrors errors(window);
+  if (!checkOutputs(errors, inputsOf(st), {st.outfile, *path})) return;
+  const platform::Rect client = window.GetClientRect();
+  const platform::PictureFile file{*path, platform::pictureKindFor(*path), client.width(),
+                                   client.height(), window.Title()};
+  std::string reason;
+  if (!window.backend().writePicture(
+          file, [&window](platform::DC& dc) { window.Paint(dc); }, reason)) {
+    window.MessageBox(format(kCannotSave, path->c_str(), reason.c_str()), kProgramCaption,
+                      platform::BoxIcon::Stop, platform::BoxButtons::Ok);
+  }
+}
+
+}  // namespace tarvelin
