@@ -6,6 +6,7 @@
 #include "output_files.h"
 #include "run_driver.h"
 #include "run_host.h"
+#include "window_errors.h"
 
 namespace tarvelin {
 namespace {
@@ -15,22 +16,6 @@ constexpr const char* kDialogTitle = "Save Picture";
 constexpr const char* kCannotSave = "Cannot save the picture %s\n%s";
 const std::vector<std::string> kFilters = {"PNG image (*.png)", "SVG image (*.svg)",
                                            "PDF document (*.pdf)"};
-
-// The engine's check of output files shows its refusals through a RunHost;
-// they are error boxes, owned here by the window the picture is of.
-class WindowErrors : public RunHost {
- public:
-  explicit WindowErrors(platform::Window& window) : window_(window) {}
-  Answer showMessage(const Message& message) override {
-    window_.backend().messageBox(&window_, {message.text, message.caption, platform::BoxIcon::Stop,
-                                            platform::BoxButtons::Ok, message.detail});
-    return Answer::Ok;
-  }
-  bool askStartStop(long, long&, long&, long&) override { return false; }
-
- private:
-  platform::Window& window_;
-};
 
 }  // namespace
 

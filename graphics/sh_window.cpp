@@ -2,6 +2,7 @@
 
 #include "best_oligo_lines.h"
 #include "chart_drawing.h"
+#include "probe_table_commands.h"
 #include "result_messages.h"
 
 namespace tarvelin {
@@ -10,6 +11,11 @@ ShWindow::ShWindow(platform::Window* AParent, const RunState& state)
     : Window(AParent, ""), st(state) {
   Attr.style = platform::kStyleOverlapped;
   SetTitle("Best oligos - " + st.msffile);
+  bindCommand(kCopyProbeTableCommand, [this] { copyProbeTable(*this, st); });
+  bindCommand(kSaveProbeTableCommand, [this] { saveProbeTable(*this, st); });
+  bindKey(kCopyProbeTableKey, kCopyProbeTableCommand);
+  bindKey(kSaveProbeTableKey, kSaveProbeTableCommand);
+  setContextMenu(probeTableItems());
 }
 
 bool ShWindow::CanClose() {

@@ -2,6 +2,8 @@
 // ranked) as the report lists them, score, melting temperature, start and
 // bases, under the report's heading. It reads the run afresh on every paint
 // and changes nothing; closing it brings its parent (the main dialog) back.
+// Its context menu and keys copy or save the run's probe table
+// (probe_table_commands.h).
 #pragma once
 
 #include "platform/window.h"

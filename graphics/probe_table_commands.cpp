@@ -1,0 +1,68 @@
+#include "probe_table_commands.h"
+
+#include <new>
+#include <optional>
+
+#include "file_names.h"
+#include "output_files.h"
+#include "probe_table.h"
+#include "probe_table_json.h"
+#include "probe_table_tsv.h"
+#include "run_driver.h"
+#include "window_errors.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr const char* kCopyItemText = "Copy Probe Table";
+constexpr const char* kSaveItemText = "Save Probe Table…";
+constexpr const char* kDialogTitle = "Save Probe Table";
+constexpr const char* kMemoryNoun = "the probe table";
+const std::vector<std::string> kFilters = {"Tab-separated table (*.tsv)", "JSON file (*.json)"};
+
+std::string tableText(const ProbeTable& table, const std::string& path) {
+  return probeTableFormat(path) == ProbeTableFormat::Json ? probeTableJson(table)
+                                                          : probeTableTsv(table);
+}
+
+}  // namespace
+
+std::vector<platform::MenuItem> probeTableItems() {
+  return {{kCopyItemText, kCopyProbeTableCommand, platform::keyText(kCopyProbeTableKey)},
+          {kSaveItemText, kSaveProbeTableCommand, platform::keyText(kSaveProbeTableKey)}};
+}
+
+std::string probeTableName(const std::string& msffile) {
+  if (msffile.empty()) return "probes.tsv";
+  std::string name = ChangeExt(msffile, "tsv");
+  name.insert(name.size() - 4, "-probes");
+  return name;
+}
+
+void copyProbeTable(platform::Window& window, const RunState& st) {
+  WindowErrors errors(window);
+  const std::optional<ProbeTable> table = buildProbeTable(st, ProbeTableOptions{}, errors);
+  if (!table) return;
+  try {
+    window.backend().setClipboardText(probeTableTsv(*table, TsvComments::Omit));
+  } catch (const std::bad_alloc&) {
+    MemoryFail(errors, kMemoryNoun);
+  }
+}
+
+void saveProbeTable(platform::Window& window, const RunState& st) {
+  const std::optional<std::string> path =
+      window.backend().saveFile(&window, {kDialogTitle, probeTableName(st.msffile), kFilters});
+  if (!path) return;
+  WindowErrors errors(window);
+  if (!checkOutputs(errors, inputsOf(st), {st.outfile, *path})) return;
+  const std::optional<ProbeTable> table = buildProbeTable(st, ProbeTableOptions{}, errors);
+  if (!table) return;
+  try {
+    writeWholeFile(errors, *path, tableText(*table, *path));
+  } catch (const std::bad_alloc&) {
+    MemoryFail(errors, kMemoryNoun);
+  }
+}
+
+}  // namespace tarvelin
