@@ -42,7 +42,7 @@ constexpr ControlKind kGroup = ControlKind::GroupBox;
 const platform::DialogTemplate MAIN_DIALOG{
     "MAIN_DIALOG",
     "Tarvelin",
-    {14, 20, 14 + 278, 20 + 174},
+    {14, 20, 14 + 278, 20 + 189},
     {
         label(kNoControlId, "Alignment File", 10, 12, 50, 8),
         framedLabel(100, "Not selected", 90, 11, 80, 10),
@@ -59,7 +59,8 @@ const platform::DialogTemplate MAIN_DIALOG{
         control(108, kRadio, "&No weights", 10, 120, 55, 12),
         control(109, kRadio, "User &Weights", 10, 135, 55, 12),
         control(110, kRadio, "&Gerstein Weights", 11, 150, 70, 12),
-        control(111, kGroup, "Weighting Method", 5, 110, 85, 60),
+        control(123, kCheck, "Weigh Probabilities", 10, 165, 78, 12),
+        control(111, kGroup, "Weighting Method", 5, 110, 85, 75),
         label(kNoControlId, "Output File", 10, 91, 65, 8),
         framedLabel(112, "", 90, 90, 80, 10),
         control(113, kButton, "Rename Output &File", 175, 88, 85, 14),

@@ -73,13 +73,15 @@ void AppDialog::Reset() {
   Status = GETFILES;
   st.OmitGaps = 1;
   st.IgnoreCase = 1;
+  st.WeighProbs = 0;
   FreeMemory(st);
   for (int id : {kRunCalculation, kSelectUserWeights, kSelectDendrogram, kRenameOutput,
-                 kDisplayGraph, kPrintGraph}) {
+                 kDisplayGraph, kPrintGraph, kWeighProbabilities}) {
     EnableControl(id, false);
   }
   SetCheck(kNoWeights, true);
   SetCheck(kOmitGaps, true);
+  SetCheck(kWeighProbabilities, false);
 }
 
 void AppDialog::Check() {
@@ -167,6 +169,9 @@ void AppDialog::setWeighting(WMODE mode) {
   st.TheMode = mode;
   EnableControl(kSelectUserWeights, mode == USER);
   EnableControl(kSelectDendrogram, mode == GERS);
+  // Without weights there is nothing to weigh the probabilities by; the box
+  // keeps its state for when a weighting is chosen again.
+  EnableControl(kWeighProbabilities, mode != NONE);
   Check();
 }
 
@@ -188,6 +193,7 @@ void AppDialog::IDRun() {
   // A new run replaces the arrays that open result windows draw from.
   destroyOwnedWindows();
   calc_ = nullptr;
+  st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
   switch (RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
     case RunOutcome::Done:
       Status = CALCDONE;

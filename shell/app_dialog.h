@@ -1,9 +1,10 @@
 // The main dialog (MAIN_DIALOG), the program's main window and the hub of its
-// workflow: the user selects the input files and the weighting method, sets
-// the gap treatment, may rename the report, runs the calculation and goes on
-// to the results. The workflow state (Status) and the selections decide
-// which buttons are enabled (Check); CanClose warns about work not yet done
-// before the dialog closes or starts afresh.
+// workflow: the user selects the input files, the weighting method and
+// whether the weights act on the base probabilities, sets the gap treatment,
+// may rename the report, runs the calculation and goes on to the results.
+// The workflow state (Status) and the selections decide which buttons are
+// enabled (Check); CanClose warns about work not yet done before the dialog
+// closes or starts afresh.
 //
 // It is also the engine's host during a run: messages become message boxes
 // owned by it, the stretch comes from the start/stop dialog, and progress is

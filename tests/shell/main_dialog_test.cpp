@@ -55,11 +55,13 @@ class MainDialogTest : public ShellTest {
     }
     return now;
   }
-  // Answers the start/stop dialog of the next run.
-  void stretch(const std::string& start, const std::string& stop) {
-    backend.onModal("STARTSTOP_DIALOG", [start, stop](Dialog& d) {
+  // Answers the start/stop dialog of the next run; an empty window keeps
+  // the dialog's own.
+  void stretch(const std::string& start, const std::string& stop, const std::string& window = "") {
+    backend.onModal("STARTSTOP_DIALOG", [start, stop, window](Dialog& d) {
       HeadlessBackend::type(d, kStartEdit, start);
       HeadlessBackend::type(d, kStopEdit, stop);
+      if (!window.empty()) HeadlessBackend::type(d, kWindowEdit, window);
       HeadlessBackend::press(d, kIdOk);
     });
   }
@@ -77,6 +79,8 @@ TEST_F(MainDialogTest, EachWorkflowStateEnablesItsButtons) {
   EXPECT_EQ(enabled(), none) << "after start";
   EXPECT_TRUE(dialog.IsChecked(kNoWeights));
   EXPECT_TRUE(dialog.IsChecked(kOmitGaps));
+  EXPECT_FALSE(dialog.IsControlEnabled(kWeighProbabilities));
+  EXPECT_FALSE(dialog.IsChecked(kWeighProbabilities));
 
   chooseInputs();
   EXPECT_EQ(dialog.Status, CANCALC);
@@ -100,6 +104,36 @@ TEST_F(MainDialogTest, EachWorkflowStateEnablesItsButtons) {
   press(kNew);  // ALLDONE asks nothing
   EXPECT_EQ(enabled(), none) << "after New";
   EXPECT_EQ(dialog.Status, GETFILES);
+}
+
+// The box is offered while a weighting is chosen, whatever the workflow
+// state; it keeps its check across the methods and only New clears it.
+TEST_F(MainDialogTest, WeighProbabilitiesIsOfferedWhileAWeightingIsChosen) {
+  struct Step {
+    int press;  // a radio button, or the box itself
+    bool enabled;
+    bool checked;
+  };
+  const Step steps[] = {
+      {kUserWeights, true, false},        {kWeighProbabilities, true, true},
+      {kNoWeights, false, true},          {kGersteinWeights, true, true},
+      {kWeighProbabilities, true, false}, {kWeighProbabilities, true, true},
+      {kUserWeights, true, true},
+  };
+  for (const Step& step : steps) {
+    press(step.press);
+    EXPECT_EQ(dialog.IsControlEnabled(kWeighProbabilities), step.enabled) << step.press;
+    EXPECT_EQ(dialog.IsChecked(kWeighProbabilities), step.checked) << step.press;
+  }
+  for (STATUS status : {CANCALC, CALCDONE, GRAPHDRAWN, ALLDONE}) {
+    dialog.Status = status;
+    dialog.Check();
+    EXPECT_TRUE(dialog.IsControlEnabled(kWeighProbabilities)) << "state " << status;
+  }
+  press(kNew);  // ALLDONE asks nothing
+  EXPECT_FALSE(dialog.IsControlEnabled(kWeighProbabilities));
+  EXPECT_FALSE(dialog.IsChecked(kWeighProbabilities));
+  EXPECT_EQ(st.WeighProbs, 0);
 }
 
 TEST_F(MainDialogTest, CanCloseAsksAboutTheWorkNotYetDone) {
@@ -358,6 +392,62 @@ INSTANTIATE_TEST_SUITE_P(Stretches, WholeRunTest,
                            return std::string("StopAt") + run.param.stop +
                                   (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
                          });
+
+// The dialog's weighting run gives the batch program's report for the same
+// flags, and the weights act on the probabilities only with the box checked.
+TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
+  struct Case {
+    int method;
+    const char* file;
+    bool weigh;
+    std::vector<std::string> flags;  // the batch program's for the same run
+  };
+  const Case cases[] = {
+      {kUserWeights,
+       "weights_three.wts",
+       true,
+       {"--user-weights", "weights_three.wts", "--weigh-probabilities"}},
+      {kUserWeights, "weights_three.wts", false, {"--user-weights", "weights_three.wts"}},
+      {kGersteinWeights,
+       "weights_three.fig",
+       true,
+       {"--dendrogram", "weights_three.fig", "--weigh-probabilities"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.weigh ? " weighed" : ""));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    choose(kSelectAlignment, copyData("weights_three.msf"));
+    choose(kSelectCodons, copyData("weights_codons.cod"));
+    press(c.method);
+    choose(c.method == kUserWeights ? kSelectUserWeights : kSelectDendrogram, copyData(c.file));
+    if (dialog.IsChecked(kWeighProbabilities) != c.weigh) press(kWeighProbabilities);
+    stretch("1", "12", "6");
+    press(kRunCalculation);
+    ASSERT_EQ(dialog.Status, CALCDONE);
+    EXPECT_EQ(st.WeighProbs, c.weigh ? 1 : 0);
+    std::fflush(st.fout);
+    const std::string ours = readFile(st.outfile);
+    EXPECT_EQ(ours.find("\nBase probabilities use these weights\n\n") != std::string::npos,
+              c.weigh);
+
+    std::vector<std::string> args = {"--alignment", st.msffile, "--codons", st.codfile,
+                                     "--start",     "1",        "--stop",   "12",
+                                     "--window",    "6",        "--output", path("batch.out")};
+    for (const std::string& flag : c.flags) {
+      args.push_back(flag.ends_with(".wts") || flag.ends_with(".fig") ? path(flag) : flag);
+    }
+    RunState batch_state;
+    std::ostringstream out, err;
+    ASSERT_EQ(runBatch(args, batch_state, out, err), kExitDone) << err.str();
+    CloseFiles(batch_state);
+    const std::string theirs = readFile(path("batch.out"));
+    ASSERT_NE(ours.find('\n'), std::string::npos);
+    EXPECT_EQ(ours.substr(ours.find('\n')), theirs.substr(theirs.find('\n')));
+    dialog.Status = ALLDONE;  // New asks nothing
+    press(kNew);
+  }
+}
 
 // Whatever fails, the user's earlier report stays as it was, and the box
 // says where and why beside the program's own text.

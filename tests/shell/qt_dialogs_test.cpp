@@ -51,12 +51,12 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   QWidget* window = widgetOf(dialog);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), "Tarvelin");
-  EXPECT_EQ(window->size(), QSize(487, 305));
+  EXPECT_EQ(window->size(), QSize(487, 331));
   EXPECT_FALSE(window->windowIcon().isNull());
 
   // The labels (id -1) are found by their place among the children.
   const std::vector<ControlTemplate>& controls = resources::MAIN_DIALOG.controls;
-  ASSERT_EQ(controls.size(), 28u);
+  ASSERT_EQ(controls.size(), 29u);
   std::vector<QWidget*> widgets;
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->property("controlId").isValid()) widgets.push_back(child);
@@ -87,6 +87,11 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   EXPECT_EQ(widgetText(controlWidget(dialog, kSelectAlignment)), "Select &Alignment File");
   EXPECT_FALSE(controlWidget(dialog, kRunCalculation)->isEnabled());
   EXPECT_TRUE(controlWidget(dialog, kSelectAlignment)->isEnabled());
+  // The weighting group grew for its check box, whose text must not be cut.
+  QWidget* weigh = controlWidget(dialog, kWeighProbabilities);
+  EXPECT_EQ(widgetText(weigh), "Weigh Probabilities");
+  EXPECT_LE(weigh->sizeHint().width(), weigh->width());
+  EXPECT_FALSE(weigh->isEnabled());
 
   // Tab order is template order, over the tab stops.
   std::vector<int> tab_order;
