@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "file_names.h"
+#include "message_host.h"
 #include "output_files.h"
 #include "probe_table.h"
 #include "probe_table_json.h"
 #include "probe_table_tsv.h"
 #include "run_driver.h"
-#include "window_errors.h"
 
 namespace tarvelin {
 namespace {
@@ -40,7 +40,7 @@ std::string probeTableName(const std::string& msffile) {
 }
 
 void copyProbeTable(platform::Window& window, const RunState& st) {
-  WindowErrors errors(window);
+  WindowMessages errors(window);
   const std::optional<ProbeTable> table = buildProbeTable(st, ProbeTableOptions{}, errors);
   if (!table) return;
   try {
@@ -54,7 +54,7 @@ void saveProbeTable(platform::Window& window, const RunState& st) {
   const std::optional<std::string> path =
       window.backend().saveFile(&window, {kDialogTitle, probeTableName(st.msffile), kFilters});
   if (!path) return;
-  WindowErrors errors(window);
+  WindowMessages errors(window);
   if (!checkOutputs(errors, inputsOf(st), {st.outfile, *path})) return;
   const std::optional<ProbeTable> table = buildProbeTable(st, ProbeTableOptions{}, errors);
   if (!table) return;

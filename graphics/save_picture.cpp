@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "file_names.h"
+#include "message_host.h"
 #include "output_files.h"
 #include "run_driver.h"
 #include "run_host.h"
-#include "window_errors.h"
 
 namespace tarvelin {
 namespace {
@@ -33,7 +33,7 @@ void savePicture(platform::Window& window, const RunState& st, const std::string
   const std::optional<std::string> path =
       window.backend().saveFile(&window, {kDialogTitle, suggested, kFilters});
   if (!path) return;
-  WindowErrors errors(window);
+  WindowMessages errors(window);
   if (!checkOutputs(errors, inputsOf(st), {st.outfile, *path})) return;
   const platform::Rect client = window.GetClientRect();
   const platform::PictureFile file{*path, platform::pictureKindFor(*path), client.width(),

@@ -1,6 +1,7 @@
 // Engine messages shown as the platform's message boxes: the translation of
 // a Message into a box and of the button pressed back into an Answer, and a
-// small host for dialogs that only show messages through the engine's rules.
+// small host for the dialogs and the result windows that only show messages
+// through the engine's rules (checking and writing files after the run).
 #pragma once
 
 #include "platform/window.h"
