@@ -6,13 +6,8 @@
 # Usage: install_test.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$1 app_id=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
+# shellcheck source=tests/install/failures.sh
+source "$(dirname "$0")/failures.sh"
 
 root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/log" || {
@@ -21,7 +16,6 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/log" || {
   exit 1
 }
 share=$root/usr/share
-doc=$share/doc/tarvelin
 
 for file in usr/bin/tarvelin usr/bin/tarvelin-batch; do
   [ -x "$root/$file" ] || fail "$file is not installed as a program"

@@ -5,13 +5,8 @@
 # Usage: package_test.sh BUILD_DIR VERSION EXPECTED_REPORT CHECK_PROGRAMS
 set -euo pipefail
 build=$1 version=$2 expected=$3 check_programs=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
+# shellcheck source=tests/install/failures.sh
+source "$(dirname "$0")/failures.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/log" 2>&1 || {
   cat "$work/log" >&2
