@@ -13,13 +13,6 @@ namespace {
 constexpr const char* kCodeNeedsCounts =
     "The genetic code applies only to codon tables without amino acids";
 
-bool isEmpty(std::string_view line) {
-  for (char c : line) {
-    if (!isBlank(c)) return false;
-  }
-  return true;
-}
-
 bool beginsWithCodon(std::string_view line) {
   return codonOfLetters(line.substr(0, 3)) && (line.size() == 3 || isBlank(line[3]));
 }
@@ -39,7 +32,7 @@ CodonLayout recognizeCodonLayout(std::FILE* fin) {
       break;
     }
     if (groups == CodonGroupForm::None) groups = firstCodonGroup(line);
-    if (!seen_text && !isEmpty(line)) {
+    if (!seen_text && !isBlankLine(line)) {
       seen_text = true;
       first_is_emboss = startsWith(line, "#") || beginsWithCodon(line);
     }

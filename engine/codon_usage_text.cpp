@@ -86,8 +86,6 @@ CodonGroupForm formOf(const CodonGroup& group) {
   return group.row < 0 ? CodonGroupForm::Counts : CodonGroupForm::Fractions;
 }
 
-bool isEmpty(std::string_view line) { return skipBlanks(line, 0) == line.size(); }
-
 int rowInCode(const char* genetic_code, const Codon& codon) {
   const char letter = genetic_code[16 * codon[0] + 4 * codon[1] + codon[2]];
   return letter == 'X' ? kGapCode : residueCode(letter);
@@ -122,7 +120,7 @@ bool readCodonUsageText(RunState& st, RunHost& host, std::FILE* fin) {
   double counts[21][8] = {};
   do {
     const std::string_view line = in.text();
-    if (startsWith(line, "#") || isEmpty(line)) continue;
+    if (startsWith(line, "#") || isBlankLine(line)) continue;
     if (firstCodonGroup(line) == CodonGroupForm::None) break;
     for (std::size_t at = skipBlanks(line, 0); at < line.size();) {
       CodonGroup group;

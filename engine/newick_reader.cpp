@@ -1,12 +1,13 @@
 #include "newick_reader.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "dendrogram_reader.h"
 #include "line_reader.h"
+#include "number_fields.h"
 #include "printable_text.h"
 
 namespace tarvelin {
@@ -44,10 +45,6 @@ constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 // of it around the place it is about.
 constexpr std::size_t kQuotedSpan = 60;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // A character that may stand in an unquoted label or a length.
 bool isLabelChar(char c) {
   switch (c) {
@@ -61,7 +58,7 @@ bool isLabelChar(char c) {
     case ',':
       return false;
     default:
-      return !isSpace(c);
+      return !isBlank(c);
   }
 }
 
@@ -120,7 +117,7 @@ bool Scanner::skipSpace() {
       continue;
     }
     const char c = peek();
-    if (isSpace(c)) {
+    if (isBlank(c)) {
       ++pos_;
     } else if (c == '[') {
       comment_line_ = line();
@@ -358,12 +355,12 @@ bool NewickReader::readLength(float& length) {
   const long number_column = in_.column();
   const std::string number(in_.word());
   if (number.empty()) return unexpected("a branch length");
-  char* end = nullptr;
-  length = std::strtof(number.c_str(), &end);
-  if (end != number.c_str() + number.size()) {
+  const std::optional<float> read = floatField(number);
+  if (!read) {
     return fail(format(kBadLength, in_.line(), file(), number_column, printableText(number).c_str(),
                        in_.quote(number_column).c_str()));
   }
+  length = *read;
   if (!std::isfinite(length)) {
     return fail(format(kNotFinite, in_.line(), file(), number_column, printableText(number).c_str(),
                        in_.quote(number_column).c_str()));

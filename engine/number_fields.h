@@ -1,5 +1,6 @@
-// Numbers and white space in the fields of the codon table layouts that
-// separate their fields by white space. A number is read as the program's
+// Numbers and white space in the fields of the text layouts that separate
+// their fields by white space: the codon table layouts and the lengths of a
+// Newick tree. A number is read as the program's
 // other readers read one with "%g", but only a field that is a number as a
 // whole counts: "0.5x" is no number, where "%g" would read 0.5.
 #pragma once
@@ -12,6 +13,14 @@ namespace tarvelin {
 // Space, tab, and the other characters that "%g" skips as white space.
 inline bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
+}
+
+// True when `line` holds white space only (or nothing).
+inline bool isBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (!isBlank(c)) return false;
+  }
+  return true;
 }
 
 // The number that the whole of `field` is, as a float (a number too large for

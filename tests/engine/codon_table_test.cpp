@@ -3,35 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "../support/codon_fixture.h"
-#include "../support/memory_file.h"
-#include "../support/recording_host.h"
 
 namespace tarvelin {
 namespace {
 
 using testing::codonLines;
+using testing::CodonReading;
+using testing::expectRefusal;
 using testing::joinLines;
 using testing::kCodonHeader;
-using testing::MemoryFile;
-using testing::RecordingHost;
-
-struct CodonReading {
-  int result = 0;
-  std::vector<std::string> messages;
-  std::vector<std::string> details;
-};
 
 class CodonTable : public ::testing::Test {
  protected:
   CodonReading read(const std::string& text) {
     st.codfile = "test.cod";
-    RecordingHost host;
-    MemoryFile file(text);
-    CodonReading reading;
-    reading.result = ReadCodon(st, host, file.get());
-    reading.messages = host.texts();
-    for (const Message& m : host.messages) reading.details.push_back(m.detail);
-    return reading;
+    return testing::readCodonText(ReadCodon, st, text);
   }
   RunState st;
 };
@@ -172,10 +158,7 @@ TEST_F(CodonTable, RejectsACodonGivenTwice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const CodonReading r = read(c.text);
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(r.details, std::vector<std::string>{"test.cod, line " + std::to_string(c.line)});
+    expectRefusal(read(c.text), c.message, "test.cod", c.line);
   }
 }
 

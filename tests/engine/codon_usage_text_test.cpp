@@ -12,6 +12,7 @@ namespace {
 
 using testing::codonEntry;
 using testing::CodonReading;
+using testing::expectRefusal;
 using testing::rowOf;
 
 constexpr int kPhe = 4;
@@ -144,10 +145,7 @@ TEST_F(CodonUsageText, RejectsTablesWithTheirMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const CodonReading r = read(c.text);
-    EXPECT_FALSE(r.result);
-    EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(r.details, std::vector<std::string>{"test.txt, line " + std::to_string(c.line)});
+    expectRefusal(read(c.text), c.message, "test.txt", c.line);
   }
   EXPECT_EQ(st.ncodon[kLeu], 8);
 }

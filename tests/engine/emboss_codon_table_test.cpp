@@ -9,6 +9,7 @@ namespace {
 
 using testing::codonEntry;
 using testing::CodonReading;
+using testing::expectRefusal;
 using testing::rowOf;
 
 constexpr int kAla = 0;
@@ -103,10 +104,7 @@ TEST_F(EmbossCodonTable, RejectsWhatTheTableBuilderRefuses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const CodonReading r = read(c.text);
-    EXPECT_FALSE(r.result);
-    EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(r.details, std::vector<std::string>{"test.cut, line " + std::to_string(c.line)});
+    expectRefusal(read(c.text), c.message, "test.cut", c.line);
   }
 }
 

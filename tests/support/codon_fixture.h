@@ -3,6 +3,8 @@
 // of a table by one of the codon table readers, with what it stored and said.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,9 +46,10 @@ inline std::string joinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// What a reader did with a text: its result, and its messages with their details.
+// What a reader did with a text: its result (ReadCodon's 0 or 1, or another
+// reader's false or true as 0 or 1), and its messages with their details.
 struct CodonReading {
-  bool result = false;
+  int result = 0;
   std::vector<std::string> messages;
   std::vector<std::string> details;
 };
@@ -61,6 +64,15 @@ CodonReading readCodonText(Reader reader, RunState& st, const std::string& text)
   reading.messages = host.texts();
   for (const Message& m : host.messages) reading.details.push_back(m.detail);
   return reading;
+}
+
+// Checks that `reading` failed with `message` as its only message, whose
+// detail names `file` and `line`.
+inline void expectRefusal(const CodonReading& reading, const std::string& message,
+                          const std::string& file, long line) {
+  EXPECT_EQ(reading.result, 0);
+  EXPECT_EQ(reading.messages, std::vector<std::string>{message});
+  EXPECT_EQ(reading.details, std::vector<std::string>{file + ", line " + std::to_string(line)});
 }
 
 // A codon with its preference as rowOf shows it: "TTT 0.75" (nine digits,
