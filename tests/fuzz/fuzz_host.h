@@ -13,6 +13,7 @@
 
 #include "run_host.h"
 #include "run_state.h"
+#include "weights.h"
 
 namespace tarvelin::fuzzing {
 
@@ -73,6 +74,25 @@ inline bool prepareWeightsStep(RunState& st, long nseq) {
   for (long i = 0; i < nseq; ++i) st.names[i] = "seq" + std::to_string(i + 1);
   st.fout = std::fopen("/dev/null", "w");
   return st.fout != nullptr;
+}
+
+// One input of a weights-step target: the first byte sets the number of
+// sequences (1 to 16), the rest is the weights file of `mode` (USER or GERS),
+// written to the scratch file `name` and read by the whole weights step.
+inline int fuzzWeightsStep(const std::uint8_t* data, std::size_t size, WMODE mode,
+                           const std::string& name) {
+  if (size == 0) return 0;
+  RunState st;
+  if (!prepareWeightsStep(st, 1 + data[0] % 16)) return 0;
+  st.TheMode = mode;
+  std::string& file = mode == USER ? st.userfile : st.figfile;
+  file = scratchPath(name);
+  writeFile(file, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  QuietHost host;
+  GetWeights(st, host);
+  CloseFiles(st);
+  std::filesystem::remove(file);
+  return 0;
 }
 
 }  // namespace tarvelin::fuzzing
