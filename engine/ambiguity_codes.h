@@ -10,13 +10,6 @@
 
 namespace tarvelin {
 
-// The residue code of an amino-acid letter (one of the first 20 of pcode).
-constexpr int aminoAcidCode(char letter) {
-  int r = 0;
-  while (r < kGapCode && pcode[r] != letter) ++r;
-  return r;
-}
-
 // All 20 amino acids as a set, bit r for residue code r.
 inline constexpr std::uint32_t kEveryAminoAcid = (1u << kGapCode) - 1;
 
@@ -24,7 +17,7 @@ inline constexpr std::uint32_t kEveryAminoAcid = (1u << kGapCode) - 1;
 // the residue itself for 0..19; D or N for B, E or Q for Z, I or L for J;
 // all 20 for X (never a stop); none for the gap and for any other code.
 constexpr std::uint32_t possibleResidues(int residue_code) {
-  auto bit = [](char letter) { return 1u << aminoAcidCode(letter); };
+  auto bit = [](char letter) { return 1u << kResidueTable[static_cast<unsigned char>(letter)]; };
   if (residue_code >= 0 && residue_code < kGapCode) return 1u << residue_code;
   switch (residue_code) {
     case kCodeB:

@@ -36,6 +36,14 @@ mode_t modeFor(const std::string& target) {
 
 }  // namespace
 
+void showCreateFailed(RunHost& host, const std::string& path, int error) {
+  showError(host, kNoOutput, fileDetail(path, error));
+}
+
+void showWriteFailed(RunHost& host, const std::string& path, int error) {
+  showError(host, kWriteFailed, fileDetail(path, error));
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   std::error_code error;
@@ -74,7 +82,7 @@ bool checkOutputs(RunHost& host, const std::vector<std::string>& inputs,
     struct stat info {};
     if (::stat(output.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
     if (S_ISDIR(info.st_mode)) {
-      showError(host, kNoOutput, fileDetail(output, EISDIR));
+      showCreateFailed(host, output, EISDIR);
     } else {
       showError(host, format(kNotRegular, output.c_str()));
     }
@@ -144,14 +152,14 @@ bool writeWholeFile(RunHost& host, const std::string& path, std::string_view tex
   Replacement file;
   std::FILE* out = file.create(path);
   if (out == nullptr) {
-    showError(host, kNoOutput, fileDetail(path, errno));
+    showCreateFailed(host, path, errno);
     return false;
   }
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || !file.commit()) {
     const int error = errno != 0 ? errno : EIO;
     file.discard();
-    showError(host, kWriteFailed, fileDetail(path, error));
+    showWriteFailed(host, path, error);
     return false;
   }
   return true;

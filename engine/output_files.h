@@ -56,10 +56,16 @@ class Replacement {
   std::string target_;
 };
 
+// The messages of an output that could not be created, and of one that
+// could not be written or moved into place: "Unable to create output file"
+// and "Unable to write output file", with `path` and the system's reason for
+// `error` (an errno value) as the detail.
+void showCreateFailed(RunHost& host, const std::string& path, int error);
+void showWriteFailed(RunHost& host, const std::string& path, int error);
+
 // Writes `text` as the whole content of `path` through a Replacement. On
-// failure shows "Unable to create output file" or "Unable to write output
-// file" with the path and the system's reason, and returns false; the file
-// that was there is then left as it was.
+// failure shows showCreateFailed's or showWriteFailed's message and returns
+// false; the file that was there is then left as it was.
 bool writeWholeFile(RunHost& host, const std::string& path, std::string_view text);
 
 }  // namespace tarvelin

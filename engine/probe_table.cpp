@@ -5,6 +5,7 @@
 #include <new>
 
 #include "degenerate_probe.h"
+#include "file_names.h"
 #include "oligo_scoring.h"
 #include "probe_matching.h"
 #include "residue_codes.h"
@@ -95,8 +96,7 @@ std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOp
 }
 
 std::optional<ProbeTableFormat> probeTableFormat(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = GetName(path);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return std::nullopt;
   std::string extension = name.substr(dot + 1);

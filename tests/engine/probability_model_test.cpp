@@ -54,11 +54,6 @@ class ProbabilityModel : public ::testing::Test {
     st.WeighProbs = 1;
   }
 
-  // Puts an ambiguity code, which no reader gives yet, into the alignment.
-  void put(long sequence, long column, int residue_code) {
-    st.prot[sequence * st.num + column] = residue_code;
-  }
-
   float p(long position, char base) {
     return st.base_prob[position * 4 + static_cast<long>(std::string(code).find(base))];
   }
@@ -284,10 +279,7 @@ TEST_F(ProbabilityModel, WeightsOfOneAndThreeGiveAQuarterAndThreeQuarters) {
 // B shares its weight half and half between D and N, X a twentieth to each
 // amino acid; a gap's weight counts against every base.
 TEST_F(ProbabilityModel, AmbiguityCodesShareTheirWeight) {
-  alignment({"D", "D", "D", "D", "W"});
-  put(1, 0, kCodeB);
-  put(2, 0, kCodeX);
-  put(3, 0, kGapCode);
+  alignment({"D", "B", "X", ".", "W"});
   codon('D', "GAT", 1);
   codon('N', "AAT", 1);
   codon('W', "TGG", 1);

@@ -13,23 +13,6 @@
 namespace tarvelin {
 namespace {
 
-// The residue code of a test letter: the amino acids, '.' for a gap, and
-// B, Z, J, X for the ambiguity codes, which no reader gives yet.
-int testCode(char letter) {
-  switch (letter) {
-    case 'B':
-      return kCodeB;
-    case 'Z':
-      return kCodeZ;
-    case 'J':
-      return kCodeJ;
-    case 'X':
-      return kCodeX;
-    default:
-      return residueCode(letter);
-  }
-}
-
 std::vector<BaseSet> setsOf(const std::string& iupac) {
   static const std::string kLetters = "?ACMGRSVTWYHKDBN";
   std::vector<BaseSet> sets;
@@ -46,7 +29,7 @@ class ProbeMatching : public ::testing::Test {
     st.num = st.NUM = static_cast<long>(rows[0].size());
     ASSERT_TRUE(st.prot.allocate(st.nseq * st.num, st.allocation_hook));
     for (long i = 0; i < st.nseq; ++i) {
-      for (long c = 0; c < st.num; ++c) st.prot[i * st.num + c] = testCode(rows[i][c]);
+      for (long c = 0; c < st.num; ++c) st.prot[i * st.num + c] = residueCode(rows[i][c]);
     }
     st.istart = 0;
     st.istop = st.num;
@@ -145,7 +128,7 @@ TEST_F(ProbeMatching, AnAmbiguityCodeMatchesWhenOneOfItsResiduesDoes) {
     const std::vector<BaseSet> sets = setsOf(c.probe);
     std::uint32_t expected = 0;
     for (const char* letter = c.codes; *letter != '\0'; ++letter)
-      expected |= 1u << testCode(*letter);
+      expected |= 1u << residueCode(*letter);
     const std::uint32_t ambiguous =
         (1u << kCodeB) | (1u << kCodeZ) | (1u << kCodeJ) | (1u << kCodeX);
     EXPECT_EQ(ProbeMatcher(st).acceptedCodes(0, sets.data(), 3, 0) & ambiguous, expected);
