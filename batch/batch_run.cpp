@@ -1,15 +1,11 @@
 #include "batch_run.h"
 
-#include <new>
 #include <optional>
 
 #include "batch_flags.h"
 #include "file_names.h"
 #include "genetic_codes.h"
-#include "output_files.h"
-#include "probe_table.h"
-#include "probe_table_json.h"
-#include "probe_table_tsv.h"
+#include "probe_table_file.h"
 #include "run_driver.h"
 #include "run_host.h"
 #include "start_stop_rules.h"
@@ -59,20 +55,6 @@ class BatchHost : public RunHost {
 
 // Writes the probe table of the finished run in `st`, in the format its
 // extension names; false after the message was shown.
-bool writeTable(const RunState& st, const BatchOptions& options, RunHost& host) {
-  const std::optional<ProbeTable> table = buildProbeTable(st, options.table_options, host);
-  if (!table) return false;
-  try {
-    const std::string text = probeTableFormat(*options.table) == ProbeTableFormat::Json
-                                 ? probeTableJson(*table)
-                                 : probeTableTsv(*table);
-    return writeWholeFile(host, *options.table, text);
-  } catch (const std::bad_alloc&) {
-    MemoryFail(host, "the probe table");
-    return false;
-  }
-}
-
 }  // namespace
 
 int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& out,
@@ -118,7 +100,9 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   BatchHost host(options, err);
   const RunOutcome outcome = RunCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
-  if (options.table && !writeTable(st, options, host)) return kExitFailed;
+  if (options.table && !writeProbeTable(st, options.table_options, *options.table, host)) {
+    return kExitFailed;
+  }
   if (options.graph && !files->writeGraph(st, *options.graph, err)) return kExitFailed;
   if (options.print_pdf && !files->writeReportPdf(st, *options.print_pdf, err)) return kExitFailed;
   // Only a run whose every output was written gives a path to pick up.

@@ -7,7 +7,7 @@
 #include "message_host.h"
 #include "output_files.h"
 #include "probe_table.h"
-#include "probe_table_json.h"
+#include "probe_table_file.h"
 #include "probe_table_tsv.h"
 #include "run_driver.h"
 
@@ -19,11 +19,6 @@ constexpr const char* kSaveItemText = "Save Probe Table…";
 constexpr const char* kDialogTitle = "Save Probe Table";
 constexpr const char* kMemoryNoun = "the probe table";
 const std::vector<std::string> kFilters = {"Tab-separated table (*.tsv)", "JSON file (*.json)"};
-
-std::string tableText(const ProbeTable& table, const std::string& path) {
-  return probeTableFormat(path) == ProbeTableFormat::Json ? probeTableJson(table)
-                                                          : probeTableTsv(table);
-}
 
 }  // namespace
 
@@ -56,13 +51,7 @@ void saveProbeTable(platform::Window& window, const RunState& st) {
   if (!path) return;
   WindowMessages errors(window);
   if (!checkOutputs(errors, inputsOf(st), {st.outfile, *path})) return;
-  const std::optional<ProbeTable> table = buildProbeTable(st, ProbeTableOptions{}, errors);
-  if (!table) return;
-  try {
-    writeWholeFile(errors, *path, tableText(*table, *path));
-  } catch (const std::bad_alloc&) {
-    MemoryFail(errors, kMemoryNoun);
-  }
+  writeProbeTable(st, ProbeTableOptions{}, *path, errors);
 }
 
 }  // namespace tarvelin

@@ -1,0 +1,20 @@
+// Writing a run's probe table into a file: built from the finished run,
+// JSON for a name ending in .json (in any case) and TSV with its comment
+// lines otherwise, written whole or not at all.
+#pragma once
+
+#include <string>
+
+#include "probe_table.h"
+#include "run_host.h"
+#include "run_state.h"
+
+namespace tarvelin {
+
+// Builds the table of `st` with `options` and writes it to `path`. Returns
+// false after the message (out of memory, or a file that could not be
+// created or written) has been shown through `host`.
+bool writeProbeTable(const RunState& st, const ProbeTableOptions& options, const std::string& path,
+                     RunHost& host);
+
+}  // namespace tarvelin
