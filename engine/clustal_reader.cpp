@@ -36,35 +36,24 @@ bool isConservationLine(std::string_view line) {
   return true;
 }
 
-class ClustalReader {
+class ClustalReader : LayoutReader {
  public:
-  ClustalReader(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store)
-      : host_(host), in_(fin), file_(file), store_(store) {}
+  using LayoutReader::LayoutReader;
 
   bool run();
 
  private:
-  bool fail(const std::string& text, long line) {
-    showError(host_, text, lineDetail(file_, line));
-    return false;
-  }
   // Fails with `message` about `name` on the current line.
   bool failHere(const char* message, std::string_view name) {
     const std::string shown(name);
     return fail(format(message, in_.number(), file_.c_str(), shown.c_str(), in_.asRead().c_str()),
                 in_.number());
   }
-  bool header();
   bool sequenceLine(std::string_view line);
   // The row that `name` names in the current block, or -1 after the message.
   long rowOf(std::string_view name);
   bool endBlock();
 
-  RunHost& host_;
-  LineReader in_;
-  const std::string& file_;
-  AlignmentStore& store_;
-  std::vector<signed char> codes_;
   std::unordered_map<std::string, long> rows_;
   std::vector<long> seen_in_block_;  // per row: the last block that held it
   std::vector<long> last_line_;      // per row: the number of its last line
@@ -76,7 +65,7 @@ class ClustalReader {
 };
 
 bool ClustalReader::run() {
-  if (!header()) return false;
+  if (!readHeader(isClustalHeader, kNoHeader)) return false;
   while (in_.read()) {
     const std::string_view line = in_.text();
     if (isBlank(line)) {
@@ -87,23 +76,7 @@ bool ClustalReader::run() {
     if (!sequenceLine(line)) return false;
   }
   if (in_block_ && !endBlock()) return false;
-  if (store_.sequences() == 0) return fail(format(kNoSequence, file_.c_str()), in_.number());
-  const long unequal = firstUnequalSequence(store_);
-  if (unequal >= 0) {
-    return fail(unequalLengths(store_, unequal, file_),
-                last_line_[static_cast<std::size_t>(unequal)]);
-  }
-  return true;
-}
-
-bool ClustalReader::header() {
-  while (in_.read()) {
-    const std::string_view line = withoutByteOrderMark(in_);
-    if (isBlank(line)) continue;
-    if (isClustalHeader(line)) return true;
-    break;
-  }
-  return fail(format(kNoHeader, file_.c_str()), in_.number());
+  return checkSequences(kNoSequence, last_line_);
 }
 
 bool ClustalReader::sequenceLine(std::string_view line) {
@@ -121,12 +94,8 @@ bool ClustalReader::sequenceLine(std::string_view line) {
   if (isDigits(residues.substr(first, last - first))) residues = residues.substr(0, first);
   std::size_t bad = 0;
   const std::size_t count = decodeResidues(residues, codes_, bad);
-  if (bad != std::string_view::npos)
-    return fail(unrecognizedCode(residues.substr(bad), in_), in_.number());
-  if (count == 0) {
-    return fail(format(kNoResidues, in_.number(), file_.c_str(), in_.asRead().c_str()),
-                in_.number());
-  }
+  if (bad != std::string_view::npos) return failUnrecognized(residues.substr(bad));
+  if (count == 0) return failOnLine(kNoResidues);
 
   if (!in_block_) {
     in_block_ = true;
