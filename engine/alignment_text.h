@@ -61,6 +61,12 @@ std::string_view withoutByteOrderMark(const LineReader& in);
 // before such a line.
 bool readFirstTextLine(LineReader& in, std::string_view& line);
 
+// For a sequence line that holds a name and no residue, in the layouts whose
+// sequence lines begin with the name: takes the line's number, the file and
+// the line as read.
+inline constexpr const char* kNameWithoutResidues =
+    "Line %ld of alignment file %s holds a name but no residues\n%s";
+
 // "Unrecognized code %s in line\n%s": `rest` begins with the character that
 // is no residue, shown whole (a UTF-8 character) or as \xNN; the line is
 // quoted as read.

@@ -12,8 +12,6 @@ namespace {
 constexpr const char* kNoHeader =
     "Alignment file %s does not begin with a line that begins with CLUSTAL, MUSCLE or PROBCONS";
 constexpr const char* kNoSequence = "Alignment file %s holds no sequence after its header line";
-constexpr const char* kNoResidues =
-    "Line %ld of alignment file %s holds a name but no residues\n%s";
 constexpr const char* kNameTwice =
     "Line %ld of alignment file %s names sequence %s a second time in its block\n%s";
 constexpr const char* kUnknownName =
@@ -95,7 +93,7 @@ bool ClustalReader::sequenceLine(std::string_view line) {
   std::size_t bad = 0;
   const std::size_t count = decodeResidues(residues, codes_, bad);
   if (bad != std::string_view::npos) return failUnrecognized(residues.substr(bad));
-  if (count == 0) return failOnLine(kNoResidues);
+  if (count == 0) return failOnLine(kNameWithoutResidues);
 
   if (!in_block_) {
     in_block_ = true;
