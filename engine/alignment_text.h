@@ -30,6 +30,16 @@ inline bool isBlank(std::string_view line) {
   return true;
 }
 
+// The field of `line` at `at` or after the white space there: the characters
+// up to the next white space or the end. `at` moves past it; the field is
+// empty when only white space is left.
+inline std::string_view nextField(std::string_view line, std::size_t& at) {
+  while (at < line.size() && isWhiteSpace(line[at])) ++at;
+  const std::size_t start = at;
+  while (at < line.size() && !isWhiteSpace(line[at])) ++at;
+  return line.substr(start, at - start);
+}
+
 // Decodes the residues of `text` with the newer layouts' alphabet into
 // `codes`, which grows to hold them, skipping white space. Returns the number
 // of codes; `bad` is the offset of the first character that is neither a

@@ -78,11 +78,8 @@ bool ClustalReader::run() {
 }
 
 bool ClustalReader::sequenceLine(std::string_view line) {
-  std::size_t start = 0;
-  while (isWhiteSpace(line[start])) ++start;  // the line is not blank
-  std::size_t end = start;
-  while (end < line.size() && !isWhiteSpace(line[end])) ++end;
-  const std::string_view name = line.substr(start, end - start);
+  std::size_t end = 0;
+  const std::string_view name = nextField(line, end);  // not empty: the line is not blank
 
   std::string_view residues = line.substr(end);
   std::size_t last = residues.size();

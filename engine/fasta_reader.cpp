@@ -46,12 +46,10 @@ bool FastaReader::run() {
 }
 
 bool FastaReader::header(std::string_view line) {
-  std::size_t start = 1;
-  while (start < line.size() && isWhiteSpace(line[start])) ++start;
-  std::size_t end = start;
-  while (end < line.size() && !isWhiteSpace(line[end])) ++end;
-  if (end == start) return failOnLine(kNoName);
-  row_ = store_.addSequence(std::string(line.substr(start, end - start)));
+  std::size_t after_mark = 1;
+  const std::string_view name = nextField(line, after_mark);
+  if (name.empty()) return failOnLine(kNoName);
+  row_ = store_.addSequence(std::string(name));
   header_line_ = in_.number();
   header_as_read_ = in_.asRead();
   return true;

@@ -47,12 +47,11 @@ bool StockholmReader::run() {
 bool StockholmReader::sequenceLine(std::string_view line) {
   std::string_view fields[3];
   int count = 0;
-  for (std::size_t i = 0; i < line.size() && count < 3;) {
-    while (i < line.size() && isWhiteSpace(line[i])) ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && !isWhiteSpace(line[i])) ++i;
-    fields[count++] = line.substr(start, i - start);
+  std::size_t at = 0;
+  while (count < 3) {
+    const std::string_view field = nextField(line, at);
+    if (field.empty()) break;
+    fields[count++] = field;
   }
   if (count != 2) return failOnLine(kNotTwoFields);
   std::size_t bad = 0;
