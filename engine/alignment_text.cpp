@@ -40,6 +40,20 @@ std::string unequalLengths(const AlignmentStore& store, long row, const std::str
                 store.name(0).c_str(), store.length(0));
 }
 
+long RowsByName::find(const AlignmentStore& store, std::string_view name) {
+  const long next = previous_ + 1 < store.sequences() ? previous_ + 1 : 0;
+  if (next < store.sequences() && store.name(next) == name) return previous_ = next;
+  const auto found = rows_.find(std::string(name));
+  if (found == rows_.end()) return -1;
+  return previous_ = found->second;
+}
+
+long RowsByName::add(AlignmentStore& store, std::string_view name) {
+  previous_ = store.addSequence(std::string(name));
+  rows_.emplace(name, previous_);
+  return previous_;
+}
+
 bool LayoutReader::fail(const std::string& text, long line) {
   showError(host_, text, lineDetail(file_, line));
   return false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "alignment_store.h"
@@ -86,6 +87,22 @@ std::string unrecognizedCode(std::string_view rest, const LineReader& in);
 // sequence's: its name and length, and the first sequence's, in alignment
 // file `file`.
 std::string unequalLengths(const AlignmentStore& store, long row, const std::string& file);
+
+// The rows of a store by their names, for the layouts whose sequence lines
+// name their sequence. Files give the sequences in one order as a rule, so
+// the row after the one last found or added (after the last row, the first)
+// is tried before the names are looked up.
+class RowsByName {
+ public:
+  // The row of `store` that `name` names, or -1.
+  long find(const AlignmentStore& store, std::string_view name);
+  // Adds a sequence named `name` to `store` and returns its row.
+  long add(AlignmentStore& store, std::string_view name);
+
+ private:
+  std::unordered_map<std::string, long> rows_;
+  long previous_ = -1;
+};
 
 // The base of the readers of the aligned FASTA, Clustal and Stockholm
 // layouts: the file being read, the store it fills, and the ways to fail,

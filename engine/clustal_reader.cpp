@@ -1,6 +1,5 @@
 #include "clustal_reader.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "alignment_text.h"
@@ -52,14 +51,13 @@ class ClustalReader : LayoutReader {
   long rowOf(std::string_view name);
   bool endBlock();
 
-  std::unordered_map<std::string, long> rows_;
+  RowsByName rows_;
   std::vector<long> seen_in_block_;  // per row: the last block that held it
   std::vector<long> last_line_;      // per row: the number of its last line
   long block_ = 0;
   bool in_block_ = false;
   long block_lines_ = 0;
   long block_last_line_ = 0;
-  long previous_row_ = -1;
 };
 
 bool ClustalReader::run() {
@@ -96,7 +94,6 @@ bool ClustalReader::sequenceLine(std::string_view line) {
     in_block_ = true;
     ++block_;
     block_lines_ = 0;
-    previous_row_ = -1;
   }
   const long row = rowOf(name);
   if (row < 0) return false;
@@ -104,27 +101,18 @@ bool ClustalReader::sequenceLine(std::string_view line) {
   last_line_[static_cast<std::size_t>(row)] = in_.number();
   ++block_lines_;
   block_last_line_ = in_.number();
-  previous_row_ = row;
   store_.append(row, codes_.data(), count);
   return true;
 }
 
 long ClustalReader::rowOf(std::string_view name) {
-  long row = -1;
-  // Blocks list the sequences in one order as a rule: try the next one first.
-  const long expected = previous_row_ + 1;
-  if (expected < store_.sequences() && store_.name(expected) == name) {
-    row = expected;
-  } else if (const auto found = rows_.find(std::string(name)); found != rows_.end()) {
-    row = found->second;
-  }
+  long row = rows_.find(store_, name);
   if (block_ == 1) {
     if (row >= 0) {
       failHere(kNameTwice, name);
       return -1;
     }
-    row = store_.addSequence(std::string(name));
-    rows_.emplace(name, row);
+    row = rows_.add(store_, name);
     seen_in_block_.push_back(0);
     last_line_.push_back(0);
     return row;

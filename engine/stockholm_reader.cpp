@@ -1,6 +1,5 @@
 #include "stockholm_reader.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "alignment_text.h"
@@ -27,9 +26,8 @@ class StockholmReader : LayoutReader {
   bool sequenceLine(std::string_view line);
   long rowOf(std::string_view name);
 
-  std::unordered_map<std::string, long> rows_;
+  RowsByName rows_;
   std::vector<long> last_line_;  // per row: the number of its last line
-  long previous_row_ = -1;
 };
 
 bool StockholmReader::run() {
@@ -59,19 +57,14 @@ bool StockholmReader::sequenceLine(std::string_view line) {
   if (bad != std::string_view::npos) return failUnrecognized(fields[1].substr(bad));
   const long row = rowOf(fields[0]);
   last_line_[static_cast<std::size_t>(row)] = in_.number();
-  previous_row_ = row;
   store_.append(row, codes_.data(), residues);
   return true;
 }
 
 long StockholmReader::rowOf(std::string_view name) {
-  // Interleaved files repeat the sequences in one order: try the next first.
-  const long expected = previous_row_ + 1 < store_.sequences() ? previous_row_ + 1 : 0;
-  if (expected < store_.sequences() && store_.name(expected) == name) return expected;
-  std::string key(name);
-  if (const auto found = rows_.find(key); found != rows_.end()) return found->second;
-  const long row = store_.addSequence(key);
-  rows_.emplace(std::move(key), row);
+  long row = rows_.find(store_, name);
+  if (row >= 0) return row;
+  row = rows_.add(store_, name);
   last_line_.push_back(0);
   return row;
 }
