@@ -12,9 +12,8 @@ AlignmentFormat recogniseAlignment(std::FILE* fin) {
   AlignmentFormat format = AlignmentFormat::BlockInterleaved;
   {
     LineReader in(fin);
-    while (in.read()) {
-      const std::string_view line = withoutByteOrderMark(in);
-      if (isBlank(line)) continue;
+    std::string_view line;
+    if (readFirstTextLine(in, line)) {
       if (isStockholmHeader(line)) {
         format = AlignmentFormat::Stockholm;
       } else if (isClustalHeader(line)) {
@@ -22,7 +21,6 @@ AlignmentFormat recogniseAlignment(std::FILE* fin) {
       } else if (isFastaHeader(line)) {
         format = AlignmentFormat::Fasta;
       }
-      break;
     }
   }
   std::rewind(fin);

@@ -23,8 +23,6 @@ constexpr const char* kEmptySequenceLine =
     "Line %ld of alignment file %s is empty where a sequence line belongs\n"
     "(every block needs a line for each of the %ld sequences)";
 constexpr const char* kNoName = "Line %ld of alignment file %s holds no sequence name\n%s";
-constexpr const char* kNoResidues =
-    "Line %ld of alignment file %s holds a name but no residues\n%s";
 constexpr const char* kWidthMismatch =
     "Line %ld of alignment file %s holds %ld residues, the block's first line %ld\n%s";
 constexpr const char* kBlockNotEnded =
@@ -177,7 +175,7 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
   }
   width = column - first;
   if (width == 0) {
-    return fail(format(kNoResidues, in_.number(), file(), in_.asRead().c_str()));
+    return fail(format(kNameWithoutResidues, in_.number(), file(), in_.asRead().c_str()));
   }
   return true;
 }

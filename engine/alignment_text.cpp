@@ -22,21 +22,65 @@ std::string_view withoutByteOrderMark(const LineReader& in) {
   return line;
 }
 
+bool readFirstTextLine(LineReader& in, std::string_view& line) {
+  while (in.read()) {
+    line = withoutByteOrderMark(in);
+    if (!isBlank(line)) return true;
+  }
+  return false;
+}
+
 std::string unrecognizedCode(std::string_view rest, const LineReader& in) {
   const std::string shown = printableText(rest.substr(0, characterLength(rest)));
   return format(kUnrecognizedCode, shown.c_str(), in.asRead().c_str());
 }
 
-long firstUnequalSequence(const AlignmentStore& store) {
-  for (long row = 1; row < store.sequences(); ++row) {
-    if (store.length(row) != store.length(0)) return row;
-  }
-  return -1;
-}
-
 std::string unequalLengths(const AlignmentStore& store, long row, const std::string& file) {
   return format(kUnequalLengths, store.name(row).c_str(), file.c_str(), store.length(row),
                 store.name(0).c_str(), store.length(0));
+}
+
+long RowsByName::find(const AlignmentStore& store, std::string_view name) {
+  const long next = previous_ + 1 < store.sequences() ? previous_ + 1 : 0;
+  if (next < store.sequences() && store.name(next) == name) return previous_ = next;
+  const auto found = rows_.find(std::string(name));
+  if (found == rows_.end()) return -1;
+  return previous_ = found->second;
+}
+
+long RowsByName::add(AlignmentStore& store, std::string_view name) {
+  previous_ = store.addSequence(std::string(name));
+  rows_.emplace(name, previous_);
+  return previous_;
+}
+
+bool LayoutReader::fail(const std::string& text, long line) {
+  showError(host_, text, lineDetail(file_, line));
+  return false;
+}
+
+bool LayoutReader::failOnLine(const char* message) {
+  return fail(format(message, in_.number(), file_.c_str(), in_.asRead().c_str()), in_.number());
+}
+
+bool LayoutReader::failUnrecognized(std::string_view rest) {
+  return fail(unrecognizedCode(rest, in_), in_.number());
+}
+
+bool LayoutReader::readHeader(bool (*is_header)(std::string_view), const char* no_header) {
+  std::string_view line;
+  if (readFirstTextLine(in_, line) && is_header(line)) return true;
+  return fail(format(no_header, file_.c_str()), in_.number());
+}
+
+bool LayoutReader::checkSequences(const char* no_sequence, const std::vector<long>& last_line) {
+  if (store_.sequences() == 0) return fail(format(no_sequence, file_.c_str()), in_.number());
+  for (long row = 1; row < store_.sequences(); ++row) {
+    if (store_.length(row) != store_.length(0)) {
+      return fail(unequalLengths(store_, row, file_), last_line[static_cast<std::size_t>(row)]);
+    }
+  }
+  return true;
 }
 
 }  // namespace tarvelin

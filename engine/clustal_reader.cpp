@@ -1,6 +1,5 @@
 #include "clustal_reader.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "alignment_text.h"
@@ -12,8 +11,6 @@ namespace {
 constexpr const char* kNoHeader =
     "Alignment file %s does not begin with a line that begins with CLUSTAL, MUSCLE or PROBCONS";
 constexpr const char* kNoSequence = "Alignment file %s holds no sequence after its header line";
-constexpr const char* kNoResidues =
-    "Line %ld of alignment file %s holds a name but no residues\n%s";
 constexpr const char* kNameTwice =
     "Line %ld of alignment file %s names sequence %s a second time in its block\n%s";
 constexpr const char* kUnknownName =
@@ -36,47 +33,35 @@ bool isConservationLine(std::string_view line) {
   return true;
 }
 
-class ClustalReader {
+class ClustalReader : LayoutReader {
  public:
-  ClustalReader(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store)
-      : host_(host), in_(fin), file_(file), store_(store) {}
+  using LayoutReader::LayoutReader;
 
   bool run();
 
  private:
-  bool fail(const std::string& text, long line) {
-    showError(host_, text, lineDetail(file_, line));
-    return false;
-  }
   // Fails with `message` about `name` on the current line.
   bool failHere(const char* message, std::string_view name) {
     const std::string shown(name);
     return fail(format(message, in_.number(), file_.c_str(), shown.c_str(), in_.asRead().c_str()),
                 in_.number());
   }
-  bool header();
   bool sequenceLine(std::string_view line);
   // The row that `name` names in the current block, or -1 after the message.
   long rowOf(std::string_view name);
   bool endBlock();
 
-  RunHost& host_;
-  LineReader in_;
-  const std::string& file_;
-  AlignmentStore& store_;
-  std::vector<signed char> codes_;
-  std::unordered_map<std::string, long> rows_;
+  RowsByName rows_;
   std::vector<long> seen_in_block_;  // per row: the last block that held it
   std::vector<long> last_line_;      // per row: the number of its last line
   long block_ = 0;
   bool in_block_ = false;
   long block_lines_ = 0;
   long block_last_line_ = 0;
-  long previous_row_ = -1;
 };
 
 bool ClustalReader::run() {
-  if (!header()) return false;
+  if (!readHeader(isClustalHeader, kNoHeader)) return false;
   while (in_.read()) {
     const std::string_view line = in_.text();
     if (isBlank(line)) {
@@ -87,31 +72,12 @@ bool ClustalReader::run() {
     if (!sequenceLine(line)) return false;
   }
   if (in_block_ && !endBlock()) return false;
-  if (store_.sequences() == 0) return fail(format(kNoSequence, file_.c_str()), in_.number());
-  const long unequal = firstUnequalSequence(store_);
-  if (unequal >= 0) {
-    return fail(unequalLengths(store_, unequal, file_),
-                last_line_[static_cast<std::size_t>(unequal)]);
-  }
-  return true;
-}
-
-bool ClustalReader::header() {
-  while (in_.read()) {
-    const std::string_view line = withoutByteOrderMark(in_);
-    if (isBlank(line)) continue;
-    if (isClustalHeader(line)) return true;
-    break;
-  }
-  return fail(format(kNoHeader, file_.c_str()), in_.number());
+  return checkSequences(kNoSequence, last_line_);
 }
 
 bool ClustalReader::sequenceLine(std::string_view line) {
-  std::size_t start = 0;
-  while (isWhiteSpace(line[start])) ++start;  // the line is not blank
-  std::size_t end = start;
-  while (end < line.size() && !isWhiteSpace(line[end])) ++end;
-  const std::string_view name = line.substr(start, end - start);
+  std::size_t end = 0;
+  const std::string_view name = nextField(line, end);  // not empty: the line is not blank
 
   std::string_view residues = line.substr(end);
   std::size_t last = residues.size();
@@ -121,18 +87,13 @@ bool ClustalReader::sequenceLine(std::string_view line) {
   if (isDigits(residues.substr(first, last - first))) residues = residues.substr(0, first);
   std::size_t bad = 0;
   const std::size_t count = decodeResidues(residues, codes_, bad);
-  if (bad != std::string_view::npos)
-    return fail(unrecognizedCode(residues.substr(bad), in_), in_.number());
-  if (count == 0) {
-    return fail(format(kNoResidues, in_.number(), file_.c_str(), in_.asRead().c_str()),
-                in_.number());
-  }
+  if (bad != std::string_view::npos) return failUnrecognized(residues.substr(bad));
+  if (count == 0) return failOnLine(kNameWithoutResidues);
 
   if (!in_block_) {
     in_block_ = true;
     ++block_;
     block_lines_ = 0;
-    previous_row_ = -1;
   }
   const long row = rowOf(name);
   if (row < 0) return false;
@@ -140,27 +101,18 @@ bool ClustalReader::sequenceLine(std::string_view line) {
   last_line_[static_cast<std::size_t>(row)] = in_.number();
   ++block_lines_;
   block_last_line_ = in_.number();
-  previous_row_ = row;
   store_.append(row, codes_.data(), count);
   return true;
 }
 
 long ClustalReader::rowOf(std::string_view name) {
-  long row = -1;
-  // Blocks list the sequences in one order as a rule: try the next one first.
-  const long expected = previous_row_ + 1;
-  if (expected < store_.sequences() && store_.name(expected) == name) {
-    row = expected;
-  } else if (const auto found = rows_.find(std::string(name)); found != rows_.end()) {
-    row = found->second;
-  }
+  long row = rows_.find(store_, name);
   if (block_ == 1) {
     if (row >= 0) {
       failHere(kNameTwice, name);
       return -1;
     }
-    row = store_.addSequence(std::string(name));
-    rows_.emplace(name, row);
+    row = rows_.add(store_, name);
     seen_in_block_.push_back(0);
     last_line_.push_back(0);
     return row;

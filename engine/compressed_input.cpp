@@ -60,7 +60,7 @@ class Inflater {
   // the end of the data, -1 once the data proved damaged.
   ssize_t read(char* out, std::size_t size);
 
-  // Goes to the inflated offset `target`; backwards means from the top.
+  // Inflates on to the offset `target`, which is not before the current one.
   bool seek(off64_t target);
 
   // Goes back to the top of the file.
@@ -72,7 +72,6 @@ class Inflater {
 
   bool damaged() const { return state_ == State::Damaged; }
   bool outOfMemory() const { return state_ == State::OutOfMemory; }
-  off64_t position() const { return position_; }
   const std::string& path() const { return path_; }
   const std::string& reason() const { return reason_; }
 
@@ -125,8 +124,7 @@ bool Inflater::fill(std::size_t wanted) {
   while (z_.avail_in < wanted && !source_ended_) {
     const ssize_t got = readSource(buffer_.get() + z_.avail_in, kChunk - z_.avail_in);
     if (got < 0) {
-      state_ = State::Damaged;
-      reason_ = std::strerror(errno);
+      damage(std::strerror(errno));
       return false;
     }
     if (got == 0) source_ended_ = true;
@@ -193,8 +191,7 @@ void Inflater::restart() {
 }
 
 bool Inflater::seek(off64_t target) {
-  if (damaged() || outOfMemory() || target < 0) return false;
-  if (target < position_) restart();
+  if (damaged() || outOfMemory() || target < position_) return false;
   char scratch[4096];
   while (position_ < target) {
     const off64_t left = target - position_;
@@ -334,8 +331,8 @@ bool CompressedInput::seek(off64_t target) {
   if (target == position_) return true;
   if (failed_ || target < 0) return false;
   stopInflating();
-  // The thread has inflated ahead of the reader: go from the top, or on from
-  // where the reader is.
+  // The thread has inflated ahead of the reader, and what it inflated is
+  // gone: go from the top.
   inflater_->restart();
   const bool reached = inflater_->seek(target);
   if (reached) position_ = target;

@@ -1,7 +1,5 @@
 #include "fasta_reader.h"
 
-#include <vector>
-
 #include "alignment_text.h"
 #include "line_reader.h"
 
@@ -15,28 +13,18 @@ constexpr const char* kNoName =
     "Line %ld of alignment file %s holds no sequence name after \">\"\n%s";
 constexpr const char* kNoResidues = "Sequence %s of alignment file %s holds no residues\n%s";
 
-class FastaReader {
+class FastaReader : LayoutReader {
  public:
-  FastaReader(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store)
-      : host_(host), in_(fin), file_(file), store_(store) {}
+  using LayoutReader::LayoutReader;
 
   bool run();
 
  private:
-  bool fail(const std::string& text, long line) {
-    showError(host_, text, lineDetail(file_, line));
-    return false;
-  }
   bool header(std::string_view line);
   bool sequenceLine(std::string_view line);
   // Checks the record that the current line ends, if there is one.
   bool endRecord();
 
-  RunHost& host_;
-  LineReader in_;
-  const std::string& file_;
-  AlignmentStore& store_;
-  std::vector<signed char> codes_;
   long row_ = -1;
   long header_line_ = 0;
   std::string header_as_read_;
@@ -58,29 +46,20 @@ bool FastaReader::run() {
 }
 
 bool FastaReader::header(std::string_view line) {
-  std::size_t start = 1;
-  while (start < line.size() && isWhiteSpace(line[start])) ++start;
-  std::size_t end = start;
-  while (end < line.size() && !isWhiteSpace(line[end])) ++end;
-  if (end == start) {
-    return fail(format(kNoName, in_.number(), file_.c_str(), in_.asRead().c_str()), in_.number());
-  }
-  row_ = store_.addSequence(std::string(line.substr(start, end - start)));
+  std::size_t after_mark = 1;
+  const std::string_view name = nextField(line, after_mark);
+  if (name.empty()) return failOnLine(kNoName);
+  row_ = store_.addSequence(std::string(name));
   header_line_ = in_.number();
   header_as_read_ = in_.asRead();
   return true;
 }
 
 bool FastaReader::sequenceLine(std::string_view line) {
-  if (row_ < 0) {
-    return fail(format(kTextBeforeRecord, in_.number(), file_.c_str(), in_.asRead().c_str()),
-                in_.number());
-  }
+  if (row_ < 0) return failOnLine(kTextBeforeRecord);
   std::size_t bad = 0;
   const std::size_t count = decodeResidues(line, codes_, bad);
-  if (bad != std::string_view::npos) {
-    return fail(unrecognizedCode(line.substr(bad), in_), in_.number());
-  }
+  if (bad != std::string_view::npos) return failUnrecognized(line.substr(bad));
   store_.append(row_, codes_.data(), count);
   return true;
 }

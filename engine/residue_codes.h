@@ -52,9 +52,6 @@ inline constexpr ResidueTable kAlignedResidueTable = [] {
 
 // The residue code of an alignment character, or -1 when it is none.
 inline int residueCode(char c) { return kResidueTable[static_cast<unsigned char>(c)]; }
-inline int alignedResidueCode(char c) {
-  return kAlignedResidueTable[static_cast<unsigned char>(c)];
-}
 
 // The letter of a base code, a space for -1.
 inline char baseLetter(int base) { return base < 0 ? ' ' : code[base]; }

@@ -1,6 +1,5 @@
 #include "stockholm_reader.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "alignment_text.h"
@@ -17,34 +16,22 @@ constexpr const char* kNoSequence = "Alignment file %s holds no sequence before 
 constexpr const char* kNotTwoFields =
     "Line %ld of alignment file %s should hold a sequence name and its residues, and no more\n%s";
 
-class StockholmReader {
+class StockholmReader : LayoutReader {
  public:
-  StockholmReader(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store)
-      : host_(host), in_(fin), file_(file), store_(store) {}
+  using LayoutReader::LayoutReader;
 
   bool run();
 
  private:
-  bool fail(const std::string& text, long line) {
-    showError(host_, text, lineDetail(file_, line));
-    return false;
-  }
-  bool header();
   bool sequenceLine(std::string_view line);
   long rowOf(std::string_view name);
 
-  RunHost& host_;
-  LineReader in_;
-  const std::string& file_;
-  AlignmentStore& store_;
-  std::vector<signed char> codes_;
-  std::unordered_map<std::string, long> rows_;
+  RowsByName rows_;
   std::vector<long> last_line_;  // per row: the number of its last line
-  long previous_row_ = -1;
 };
 
 bool StockholmReader::run() {
-  if (!header()) return false;
+  if (!readHeader(isStockholmHeader, kNoHeader)) return false;
   for (;;) {
     if (!in_.read()) return fail(format(kNoEnd, file_.c_str()), in_.number());
     const std::string_view line = in_.text();
@@ -52,59 +39,32 @@ bool StockholmReader::run() {
     if (startsWith(line, "//")) break;
     if (!sequenceLine(line)) return false;
   }
-  if (store_.sequences() == 0) return fail(format(kNoSequence, file_.c_str()), in_.number());
-  const long unequal = firstUnequalSequence(store_);
-  if (unequal >= 0) {
-    return fail(unequalLengths(store_, unequal, file_),
-                last_line_[static_cast<std::size_t>(unequal)]);
-  }
-  return true;
-}
-
-bool StockholmReader::header() {
-  while (in_.read()) {
-    const std::string_view line = withoutByteOrderMark(in_);
-    if (isBlank(line)) continue;
-    if (isStockholmHeader(line)) return true;
-    break;
-  }
-  return fail(format(kNoHeader, file_.c_str()), in_.number());
+  return checkSequences(kNoSequence, last_line_);
 }
 
 bool StockholmReader::sequenceLine(std::string_view line) {
   std::string_view fields[3];
   int count = 0;
-  for (std::size_t i = 0; i < line.size() && count < 3;) {
-    while (i < line.size() && isWhiteSpace(line[i])) ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && !isWhiteSpace(line[i])) ++i;
-    fields[count++] = line.substr(start, i - start);
+  std::size_t at = 0;
+  while (count < 3) {
+    const std::string_view field = nextField(line, at);
+    if (field.empty()) break;
+    fields[count++] = field;
   }
-  if (count != 2) {
-    return fail(format(kNotTwoFields, in_.number(), file_.c_str(), in_.asRead().c_str()),
-                in_.number());
-  }
+  if (count != 2) return failOnLine(kNotTwoFields);
   std::size_t bad = 0;
   const std::size_t residues = decodeResidues(fields[1], codes_, bad);
-  if (bad != std::string_view::npos) {
-    return fail(unrecognizedCode(fields[1].substr(bad), in_), in_.number());
-  }
+  if (bad != std::string_view::npos) return failUnrecognized(fields[1].substr(bad));
   const long row = rowOf(fields[0]);
   last_line_[static_cast<std::size_t>(row)] = in_.number();
-  previous_row_ = row;
   store_.append(row, codes_.data(), residues);
   return true;
 }
 
 long StockholmReader::rowOf(std::string_view name) {
-  // Interleaved files repeat the sequences in one order: try the next first.
-  const long expected = previous_row_ + 1 < store_.sequences() ? previous_row_ + 1 : 0;
-  if (expected < store_.sequences() && store_.name(expected) == name) return expected;
-  std::string key(name);
-  if (const auto found = rows_.find(key); found != rows_.end()) return found->second;
-  const long row = store_.addSequence(key);
-  rows_.emplace(std::move(key), row);
+  long row = rows_.find(store_, name);
+  if (row >= 0) return row;
+  row = rows_.add(store_, name);
   last_line_.push_back(0);
   return row;
 }
