@@ -25,7 +25,7 @@ std::string_view withoutByteOrderMark(const LineReader& in) {
 bool readFirstTextLine(LineReader& in, std::string_view& line) {
   while (in.read()) {
     line = withoutByteOrderMark(in);
-    if (!isBlank(line)) return true;
+    if (!isBlankLine(line)) return true;
   }
   return false;
 }

@@ -17,27 +17,13 @@
 
 namespace tarvelin {
 
-// Space, tab, and the other ASCII white space but the line end.
-inline bool isWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// True when `line` holds nothing but white space (the newer layouts count
-// such a line as empty).
-inline bool isBlank(std::string_view line) {
-  for (const char c : line) {
-    if (!isWhiteSpace(c)) return false;
-  }
-  return true;
-}
-
 // The field of `line` at `at` or after the white space there: the characters
 // up to the next white space or the end. `at` moves past it; the field is
 // empty when only white space is left.
 inline std::string_view nextField(std::string_view line, std::size_t& at) {
-  while (at < line.size() && isWhiteSpace(line[at])) ++at;
+  while (at < line.size() && isBlank(line[at])) ++at;
   const std::size_t start = at;
-  while (at < line.size() && !isWhiteSpace(line[at])) ++at;
+  while (at < line.size() && !isBlank(line[at])) ++at;
   return line.substr(start, at - start);
 }
 
@@ -54,7 +40,7 @@ inline std::size_t decodeResidues(std::string_view text, std::vector<signed char
     const signed char residue = kAlignedResidueTable[static_cast<unsigned char>(text[i])];
     if (residue >= 0) {
       out[count++] = residue;
-    } else if (!isWhiteSpace(text[i])) {
+    } else if (!isBlank(text[i])) {
       bad = i;
       return count;
     }

@@ -64,7 +64,7 @@ bool ClustalReader::run() {
   if (!readHeader(isClustalHeader, kNoHeader)) return false;
   while (in_.read()) {
     const std::string_view line = in_.text();
-    if (isBlank(line)) {
+    if (isBlankLine(line)) {
       if (in_block_ && !endBlock()) return false;
       continue;
     }
@@ -81,9 +81,9 @@ bool ClustalReader::sequenceLine(std::string_view line) {
 
   std::string_view residues = line.substr(end);
   std::size_t last = residues.size();
-  while (last > 0 && isWhiteSpace(residues[last - 1])) --last;
+  while (last > 0 && isBlank(residues[last - 1])) --last;
   std::size_t first = last;
-  while (first > 0 && !isWhiteSpace(residues[first - 1])) --first;
+  while (first > 0 && !isBlank(residues[first - 1])) --first;
   if (isDigits(residues.substr(first, last - first))) residues = residues.substr(0, first);
   std::size_t bad = 0;
   const std::size_t count = decodeResidues(residues, codes_, bad);

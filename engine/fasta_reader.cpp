@@ -33,7 +33,7 @@ class FastaReader : LayoutReader {
 bool FastaReader::run() {
   while (in_.read()) {
     const std::string_view line = withoutByteOrderMark(in_);
-    if (isBlank(line)) continue;
+    if (isBlankLine(line)) continue;
     if (isFastaHeader(line)) {
       if (!endRecord() || !header(line)) return false;
     } else if (!sequenceLine(line)) {

@@ -42,6 +42,20 @@ class LineReader {
   long number_ = 0;
 };
 
+// Space, tab, and the other characters that "%g" skips as white space.
+inline bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
+}
+
+// True when `line` holds white space only (or nothing): the newer layouts
+// count such a line as empty.
+inline bool isBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (!isBlank(c)) return false;
+  }
+  return true;
+}
+
 inline bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }

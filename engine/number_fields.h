@@ -8,20 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include "line_reader.h"
+
 namespace tarvelin {
-
-// Space, tab, and the other characters that "%g" skips as white space.
-inline bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
-}
-
-// True when `line` holds white space only (or nothing).
-inline bool isBlankLine(std::string_view line) {
-  for (char c : line) {
-    if (!isBlank(c)) return false;
-  }
-  return true;
-}
 
 // The number that the whole of `field` is, as a float (a number too large for
 // a float is an infinity, as "%g" reads it) or as a double; nullopt when

@@ -35,7 +35,7 @@ bool StockholmReader::run() {
   for (;;) {
     if (!in_.read()) return fail(format(kNoEnd, file_.c_str()), in_.number());
     const std::string_view line = in_.text();
-    if (isBlank(line) || line[0] == '#') continue;
+    if (isBlankLine(line) || line[0] == '#') continue;
     if (startsWith(line, "//")) break;
     if (!sequenceLine(line)) return false;
   }

@@ -10,6 +10,7 @@
 #include "dendrogram_reader.h"
 #include "gerstein_weights.h"
 #include "input_files.h"
+#include "line_reader.h"
 #include "newick_reader.h"
 #include "run_driver.h"
 #include "user_weights.h"
@@ -34,10 +35,6 @@ constexpr const char* kNodeTwice =
     "Cannot read nodes\nThe nodes at %9.6f and %9.6f both stand on the node at %9.6f\n"
     "(every node but the top one stands under exactly one leg;\n"
     "node heights must differ by at least 0.01)";
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool readUserFile(RunState& st, RunHost& host) {
   st.fin = openInput(st.userfile);
@@ -161,7 +158,7 @@ bool matchNames(RunState& st, RunHost& host) {
 std::string upstring(std::string_view text) {
   std::string key;
   for (const char c : text) {
-    if (c == '\0' || isSpace(c)) break;
+    if (c == '\0' || isBlank(c)) break;
     key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return key;
