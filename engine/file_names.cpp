@@ -1,5 +1,7 @@
 #include "file_names.h"
 
+#include <cctype>
+
 namespace tarvelin {
 
 std::string GetName(const std::string& full) {
@@ -15,6 +17,15 @@ std::string ChangeExt(const std::string& in, const std::string& ext) {
     return in.substr(0, dot + 1) + ext;
   }
   return in + "." + ext;
+}
+
+std::string lowerExtension(const std::string& full) {
+  const std::string name = GetName(full);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
 }
 
 }  // namespace tarvelin

@@ -14,4 +14,8 @@ std::string GetName(const std::string& full);
 // appended. C:\DATA\GLOBIN.MSF gives C:\DATA\GLOBIN.out.
 std::string ChangeExt(const std::string& in, const std::string& ext);
 
+// The extension of `full`'s name (after its last dot), in lower case; empty
+// when the name has no dot. "Out/Table.JSON" gives "json".
+std::string lowerExtension(const std::string& full);
+
 }  // namespace tarvelin

@@ -1,7 +1,6 @@
 #include "probe_table.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 #include "degenerate_probe.h"
@@ -96,11 +95,7 @@ std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOp
 }
 
 std::optional<ProbeTableFormat> probeTableFormat(const std::string& path) {
-  const std::string name = GetName(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = lowerExtension(path);
   if (extension == "tsv") return ProbeTableFormat::Tsv;
   if (extension == "json") return ProbeTableFormat::Json;
   return std::nullopt;

@@ -36,5 +36,13 @@ TEST(FileNames, ChangeExtReplacesOnlyTheExtensionOfTheFileName) {
   for (const auto& [in, out] : cases) EXPECT_EQ(ChangeExt(in, "out"), out) << in;
 }
 
+TEST(FileNames, LowerExtensionIsThatOfTheFileNameInLowerCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"out/Table.JSON", "json"}, {"graph.Png", "png"},   {"a.tar.GZ", "gz"},
+      {"data.v2/table", ""},      {"C:\\DATA.V2\\X", ""}, {"table.", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(lowerExtension(in), out) << in;
+}
+
 }  // namespace
 }  // namespace tarvelin
