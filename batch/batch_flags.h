@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "probe_table.h"
+#include "engine/probes/probe_table.h"
 
 namespace tarvelin {
 

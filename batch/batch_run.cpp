@@ -1,14 +1,14 @@
-#include "batch_run.h"
+#include "batch/batch_run.h"
 
 #include <optional>
 
-#include "batch_flags.h"
-#include "file_names.h"
-#include "genetic_codes.h"
-#include "probe_table_file.h"
-#include "run_driver.h"
-#include "run_host.h"
-#include "start_stop_rules.h"
+#include "batch/batch_flags.h"
+#include "engine/codons/genetic_codes.h"
+#include "engine/core/run_host.h"
+#include "engine/core/start_stop_rules.h"
+#include "engine/io/file_names.h"
+#include "engine/probes/probe_table_file.h"
+#include "engine/run_driver.h"
 
 namespace tarvelin {
 namespace {

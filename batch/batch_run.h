@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_state.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 

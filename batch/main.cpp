@@ -2,8 +2,8 @@
 #include <iostream>
 #include <new>
 
-#include "batch_run.h"
-#include "page_files.h"
+#include "batch/batch_run.h"
+#include "batch/page_files.h"
 
 int main(int argc, char** argv) {
   tarvelin::RunState state;

@@ -1,9 +1,9 @@
-#include "page_files.h"
+#include "batch/page_files.h"
 
 #include <new>
 
-#include "print_pages.h"
-#include "run_host.h"
+#include "engine/core/run_host.h"
+#include "graphics/print_pages.h"
 
 namespace tarvelin {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "batch_run.h"
+#include "batch/batch_run.h"
 #include "platform/qt/qt_file_output.h"
 
 namespace tarvelin {

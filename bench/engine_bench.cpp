@@ -28,17 +28,17 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/alignment_generator.h"
-#include "alignment_format.h"
-#include "alignment_reader.h"
-#include "alignment_store.h"
-#include "codon_table.h"
-#include "input_files.h"
-#include "oligo_scoring.h"
-#include "probability_model.h"
-#include "report.h"
-#include "run_driver.h"
-#include "window_ranking.h"
+#include "engine/alignment/alignment_format.h"
+#include "engine/alignment/alignment_reader.h"
+#include "engine/alignment/alignment_store.h"
+#include "engine/calculation/oligo_scoring.h"
+#include "engine/calculation/probability_model.h"
+#include "engine/calculation/report.h"
+#include "engine/calculation/window_ranking.h"
+#include "engine/codons/codon_table.h"
+#include "engine/io/input_files.h"
+#include "engine/run_driver.h"
+#include "tests/support/alignment_generator.h"
 
 namespace {
 

@@ -11,6 +11,9 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 
 add_library(tarvelin_options INTERFACE)
+# Every quoted include is written from the project root
+# ("engine/alignment/fasta_reader.h"), so that it names the layer it reaches.
+target_include_directories(tarvelin_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(tarvelin_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   # Reports must be reproducible to the last printed digit on every machine:

@@ -1,8 +1,8 @@
-#include "chart_drawing.h"
+#include "graphics/chart_drawing.h"
 
 #include <algorithm>
 
-#include "chart_ticks.h"
+#include "graphics/layout/chart_ticks.h"
 
 namespace tarvelin {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "chart_scale.h"
-#include "pixel_geometry.h"
+#include "engine/core/run_state.h"
+#include "graphics/layout/chart_scale.h"
+#include "graphics/layout/pixel_geometry.h"
 #include "platform/dc.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

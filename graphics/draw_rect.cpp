@@ -1,4 +1,4 @@
-#include "draw_rect.h"
+#include "graphics/draw_rect.h"
 
 namespace tarvelin {
 

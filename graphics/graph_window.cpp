@@ -1,12 +1,12 @@
-#include "graph_window.h"
+#include "graphics/graph_window.h"
 
-#include "chart_drawing.h"
-#include "chart_titles.h"
-#include "draw_rect.h"
-#include "result_messages.h"
-#include "rubber_band.h"
-#include "save_picture.h"
-#include "zoom_window.h"
+#include "graphics/chart_drawing.h"
+#include "graphics/draw_rect.h"
+#include "graphics/layout/chart_titles.h"
+#include "graphics/layout/rubber_band.h"
+#include "graphics/result_messages.h"
+#include "graphics/save_picture.h"
+#include "graphics/zoom_window.h"
 
 namespace tarvelin {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "chart_scale.h"
+#include "engine/core/run_state.h"
+#include "graphics/layout/chart_scale.h"
 #include "platform/window.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "message_host.h"
+#include "graphics/message_host.h"
 
 namespace tarvelin {
 namespace {

@@ -4,8 +4,8 @@
 // through the engine's rules (checking and writing files after the run).
 #pragma once
 
+#include "engine/core/run_host.h"
 #include "platform/window.h"
-#include "run_host.h"
 
 namespace tarvelin {
 

@@ -1,6 +1,6 @@
-#include "print_dialog.h"
+#include "graphics/print_dialog.h"
 
-#include "dialog_templates.h"
+#include "resources/dialog_templates.h"
 
 namespace tarvelin {
 namespace {

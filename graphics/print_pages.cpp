@@ -1,7 +1,7 @@
-#include "print_pages.h"
+#include "graphics/print_pages.h"
 
-#include "chart_drawing.h"
-#include "chart_titles.h"
+#include "graphics/chart_drawing.h"
+#include "graphics/layout/chart_titles.h"
 
 namespace tarvelin {
 

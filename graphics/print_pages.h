@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "line_reader.h"
+#include "engine/core/run_state.h"
+#include "engine/io/line_reader.h"
+#include "graphics/layout/report_pages.h"
+#include "graphics/print_dialog.h"
 #include "platform/dc.h"
 #include "platform/print_job.h"
-#include "print_dialog.h"
-#include "report_pages.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

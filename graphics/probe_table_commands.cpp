@@ -1,15 +1,15 @@
-#include "probe_table_commands.h"
+#include "graphics/probe_table_commands.h"
 
 #include <new>
 #include <optional>
 
-#include "file_names.h"
-#include "message_host.h"
-#include "output_files.h"
-#include "probe_table.h"
-#include "probe_table_file.h"
-#include "probe_table_tsv.h"
-#include "run_driver.h"
+#include "engine/io/file_names.h"
+#include "engine/io/output_files.h"
+#include "engine/probes/probe_table.h"
+#include "engine/probes/probe_table_file.h"
+#include "engine/probes/probe_table_tsv.h"
+#include "engine/run_driver.h"
+#include "graphics/message_host.h"
 
 namespace tarvelin {
 namespace {

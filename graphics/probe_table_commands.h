@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/run_state.h"
 #include "platform/window.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

@@ -1,12 +1,12 @@
-#include "save_picture.h"
+#include "graphics/save_picture.h"
 
 #include <vector>
 
-#include "file_names.h"
-#include "message_host.h"
-#include "output_files.h"
-#include "run_driver.h"
-#include "run_host.h"
+#include "engine/core/run_host.h"
+#include "engine/io/file_names.h"
+#include "engine/io/output_files.h"
+#include "engine/run_driver.h"
+#include "graphics/message_host.h"
 
 namespace tarvelin {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "engine/core/run_state.h"
 #include "platform/window.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

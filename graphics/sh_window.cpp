@@ -1,9 +1,9 @@
-#include "sh_window.h"
+#include "graphics/sh_window.h"
 
-#include "best_oligo_lines.h"
-#include "chart_drawing.h"
-#include "probe_table_commands.h"
-#include "result_messages.h"
+#include "graphics/chart_drawing.h"
+#include "graphics/layout/best_oligo_lines.h"
+#include "graphics/probe_table_commands.h"
+#include "graphics/result_messages.h"
 
 namespace tarvelin {
 

@@ -6,8 +6,8 @@
 // (probe_table_commands.h).
 #pragma once
 
+#include "engine/core/run_state.h"
 #include "platform/window.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

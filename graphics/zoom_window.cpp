@@ -1,8 +1,8 @@
-#include "zoom_window.h"
+#include "graphics/zoom_window.h"
 
-#include "chart_drawing.h"
-#include "result_messages.h"
-#include "save_picture.h"
+#include "graphics/chart_drawing.h"
+#include "graphics/result_messages.h"
+#include "graphics/save_picture.h"
 
 namespace tarvelin {
 

@@ -5,9 +5,9 @@
 // closing it brings its graph window back.
 #pragma once
 
-#include "chart_scale.h"
+#include "engine/core/run_state.h"
+#include "graphics/layout/chart_scale.h"
 #include "platform/window.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

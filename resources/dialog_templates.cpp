@@ -1,4 +1,4 @@
-#include "dialog_templates.h"
+#include "resources/dialog_templates.h"
 
 #include <cstdio>
 #include <cstdlib>

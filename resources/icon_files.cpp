@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/qt/qt_image_file.h"
-#include "the_icon.h"
+#include "resources/the_icon.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

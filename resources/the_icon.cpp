@@ -1,4 +1,4 @@
-#include "the_icon.h"
+#include "resources/the_icon.h"
 
 #include <algorithm>
 #include <cmath>

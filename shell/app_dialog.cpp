@@ -1,13 +1,13 @@
-#include "app_dialog.h"
+#include "shell/app_dialog.h"
 
-#include "control_ids.h"
-#include "dialog_templates.h"
-#include "file_names.h"
-#include "message_host.h"
-#include "rename_dialog.h"
-#include "run_driver.h"
-#include "start_stop_dialog.h"
-#include "the_icon.h"
+#include "engine/io/file_names.h"
+#include "engine/run_driver.h"
+#include "graphics/message_host.h"
+#include "resources/control_ids.h"
+#include "resources/dialog_templates.h"
+#include "resources/the_icon.h"
+#include "shell/rename_dialog.h"
+#include "shell/start_stop_dialog.h"
 
 namespace tarvelin {
 namespace {

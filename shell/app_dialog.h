@@ -13,12 +13,12 @@
 
 #include <string>
 
-#include "calc_window.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "graphics/print_dialog.h"
 #include "platform/dialog.h"
 #include "platform/file_filter.h"
-#include "print_dialog.h"
-#include "run_host.h"
-#include "run_state.h"
+#include "shell/calc_window.h"
 
 namespace tarvelin {
 

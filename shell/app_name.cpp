@@ -1,6 +1,6 @@
-#include "app_name.h"
+#include "shell/app_name.h"
 
-#include "app_dialog.h"
+#include "shell/app_dialog.h"
 
 namespace tarvelin {
 

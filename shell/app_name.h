@@ -3,8 +3,8 @@
 // program and belongs to whoever constructs the application.
 #pragma once
 
+#include "engine/core/run_state.h"
 #include "platform/application.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "calc_window.h"
+#include "shell/calc_window.h"
 
 namespace tarvelin {
 namespace {

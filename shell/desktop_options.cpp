@@ -1,4 +1,4 @@
-#include "desktop_options.h"
+#include "shell/desktop_options.h"
 
 namespace tarvelin {
 namespace {

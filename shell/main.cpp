@@ -3,9 +3,9 @@
 // than letting the toolkit abort.
 #include <cstdio>
 
-#include "app_name.h"
-#include "desktop_options.h"
 #include "platform/qt/qt_backend.h"
+#include "shell/app_name.h"
+#include "shell/desktop_options.h"
 
 int main(int argc, char** argv) {
   if (const auto text = tarvelin::desktopOptionText({argv + 1, argv + argc})) {

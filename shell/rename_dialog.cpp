@@ -1,11 +1,11 @@
-#include "rename_dialog.h"
+#include "shell/rename_dialog.h"
 
 #include <cstdio>
 #include <limits>
 
-#include "control_ids.h"
-#include "input_files.h"
-#include "run_host.h"
+#include "engine/core/run_host.h"
+#include "engine/io/input_files.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 namespace {

@@ -2,10 +2,10 @@
 // best-oligo window, and printing the report and the graph. The windows,
 // the printing dialog and the pages are graphics/'s; these handlers open
 // them and keep the workflow state.
-#include "app_dialog.h"
-#include "graph_window.h"
-#include "print_pages.h"
-#include "sh_window.h"
+#include "graphics/graph_window.h"
+#include "graphics/print_pages.h"
+#include "graphics/sh_window.h"
+#include "shell/app_dialog.h"
 
 namespace tarvelin {
 namespace {

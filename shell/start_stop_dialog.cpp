@@ -1,8 +1,8 @@
-#include "start_stop_dialog.h"
+#include "shell/start_stop_dialog.h"
 
-#include "control_ids.h"
-#include "message_host.h"
-#include "start_stop_rules.h"
+#include "engine/core/start_stop_rules.h"
+#include "graphics/message_host.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 namespace {

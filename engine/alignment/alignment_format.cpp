@@ -1,10 +1,10 @@
-#include "alignment_format.h"
+#include "engine/alignment/alignment_format.h"
 
-#include "alignment_text.h"
-#include "clustal_reader.h"
-#include "fasta_reader.h"
-#include "line_reader.h"
-#include "stockholm_reader.h"
+#include "engine/alignment/alignment_text.h"
+#include "engine/alignment/clustal_reader.h"
+#include "engine/alignment/fasta_reader.h"
+#include "engine/alignment/stockholm_reader.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "alignment_store.h"
-#include "run_host.h"
+#include "engine/alignment/alignment_store.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 

@@ -1,9 +1,9 @@
-#include "alignment_reader.h"
+#include "engine/alignment/alignment_reader.h"
 
-#include "alignment_text.h"
-#include "checked_arrays.h"
-#include "line_reader.h"
-#include "residue_codes.h"
+#include "engine/alignment/alignment_text.h"
+#include "engine/core/checked_arrays.h"
+#include "engine/core/residue_codes.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "alignment_store.h"
+#include "engine/alignment/alignment_store.h"
 
 #include <sys/mman.h>
 

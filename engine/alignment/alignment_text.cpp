@@ -1,7 +1,7 @@
-#include "alignment_text.h"
+#include "engine/alignment/alignment_text.h"
 
-#include "printable_text.h"
-#include "run_host.h"
+#include "engine/core/run_host.h"
+#include "engine/io/printable_text.h"
 
 namespace tarvelin {
 

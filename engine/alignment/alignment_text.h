@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "alignment_store.h"
-#include "line_reader.h"
-#include "residue_codes.h"
-#include "run_host.h"
+#include "engine/alignment/alignment_store.h"
+#include "engine/core/residue_codes.h"
+#include "engine/core/run_host.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 

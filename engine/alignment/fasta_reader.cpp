@@ -1,7 +1,7 @@
-#include "fasta_reader.h"
+#include "engine/alignment/fasta_reader.h"
 
-#include "alignment_text.h"
-#include "line_reader.h"
+#include "engine/alignment/alignment_text.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 namespace {

@@ -1,9 +1,9 @@
-#include "stockholm_reader.h"
+#include "engine/alignment/stockholm_reader.h"
 
 #include <vector>
 
-#include "alignment_text.h"
-#include "line_reader.h"
+#include "engine/alignment/alignment_text.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 namespace {

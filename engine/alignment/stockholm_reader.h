@@ -31,8 +31,8 @@
 #include <string>
 #include <string_view>
 
-#include "alignment_store.h"
-#include "run_host.h"
+#include "engine/alignment/alignment_store.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "residue_codes.h"
+#include "engine/core/residue_codes.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "oligo_scoring.h"
+#include "engine/calculation/oligo_scoring.h"
 
 #include <cstring>
 

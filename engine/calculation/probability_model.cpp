@@ -1,12 +1,12 @@
-#include "probability_model.h"
+#include "engine/calculation/probability_model.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "ambiguity_codes.h"
-#include "checked_arrays.h"
-#include "residue_codes.h"
-#include "weights.h"
+#include "engine/calculation/ambiguity_codes.h"
+#include "engine/core/checked_arrays.h"
+#include "engine/core/residue_codes.h"
+#include "engine/weights/weights.h"
 
 namespace tarvelin {
 namespace {

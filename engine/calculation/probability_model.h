@@ -7,8 +7,8 @@
 // counts as an equal share of each residue it may be.
 #pragma once
 
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 

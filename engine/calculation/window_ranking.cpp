@@ -1,4 +1,4 @@
-#include "window_ranking.h"
+#include "engine/calculation/window_ranking.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "oligo_scoring.h"
+#include "engine/calculation/oligo_scoring.h"
 
 namespace tarvelin {
 namespace {

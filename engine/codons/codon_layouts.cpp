@@ -1,11 +1,11 @@
-#include "codon_layouts.h"
+#include "engine/codons/codon_layouts.h"
 
-#include "codon_table.h"
-#include "codon_table_builder.h"
-#include "codon_usage_text.h"
-#include "emboss_codon_table.h"
-#include "line_reader.h"
-#include "number_fields.h"
+#include "engine/codons/codon_table.h"
+#include "engine/codons/codon_table_builder.h"
+#include "engine/codons/codon_usage_text.h"
+#include "engine/codons/emboss_codon_table.h"
+#include "engine/io/line_reader.h"
+#include "engine/io/number_fields.h"
 
 namespace tarvelin {
 namespace {

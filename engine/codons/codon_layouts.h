@@ -14,8 +14,8 @@
 
 #include <cstdio>
 
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 

@@ -1,12 +1,12 @@
-#include "codon_table.h"
+#include "engine/codons/codon_table.h"
 
 #include <cstring>
 
-#include "codon_table_builder.h"
-#include "genetic_codes.h"
-#include "line_reader.h"
-#include "printable_text.h"
-#include "residue_codes.h"
+#include "engine/codons/codon_table_builder.h"
+#include "engine/codons/genetic_codes.h"
+#include "engine/core/residue_codes.h"
+#include "engine/io/line_reader.h"
+#include "engine/io/printable_text.h"
 
 namespace tarvelin {
 namespace {

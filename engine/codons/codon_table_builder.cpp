@@ -1,10 +1,10 @@
-#include "codon_table_builder.h"
+#include "engine/codons/codon_table_builder.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "codon_table.h"
-#include "residue_codes.h"
+#include "engine/codons/codon_table.h"
+#include "engine/core/residue_codes.h"
 
 namespace tarvelin {
 namespace {

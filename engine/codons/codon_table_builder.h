@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "line_reader.h"
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 

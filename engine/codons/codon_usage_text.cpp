@@ -1,12 +1,12 @@
-#include "codon_usage_text.h"
+#include "engine/codons/codon_usage_text.h"
 
 #include <cmath>
 
-#include "codon_table.h"
-#include "codon_table_builder.h"
-#include "line_reader.h"
-#include "number_fields.h"
-#include "residue_codes.h"
+#include "engine/codons/codon_table.h"
+#include "engine/codons/codon_table_builder.h"
+#include "engine/core/residue_codes.h"
+#include "engine/io/line_reader.h"
+#include "engine/io/number_fields.h"
 
 namespace tarvelin {
 namespace {

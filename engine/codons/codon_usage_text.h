@@ -34,8 +34,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 

@@ -1,11 +1,11 @@
-#include "emboss_codon_table.h"
+#include "engine/codons/emboss_codon_table.h"
 
 #include <array>
 #include <string_view>
 
-#include "codon_table_builder.h"
-#include "line_reader.h"
-#include "number_fields.h"
+#include "engine/codons/codon_table_builder.h"
+#include "engine/io/line_reader.h"
+#include "engine/io/number_fields.h"
 
 namespace tarvelin {
 namespace {

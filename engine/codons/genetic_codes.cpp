@@ -1,9 +1,9 @@
-#include "genetic_codes.h"
+#include "engine/codons/genetic_codes.h"
 
 #include <cstddef>
 
-#include "codon_table.h"
-#include "residue_codes.h"
+#include "engine/codons/codon_table.h"
+#include "engine/core/residue_codes.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "checked_arrays.h"
+#include "engine/core/checked_arrays.h"
 
 namespace tarvelin {
 

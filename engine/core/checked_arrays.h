@@ -3,7 +3,7 @@
 // whole block (not the row); Get2D and Inc2D trust the caller.
 #pragma once
 
-#include "run_host.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "run_host.h"
+#include "engine/core/run_host.h"
 
 #include <cstdarg>
 #include <cstdio>

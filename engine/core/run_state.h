@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "residue_codes.h"
-#include "run_array.h"
+#include "engine/core/residue_codes.h"
+#include "engine/core/run_array.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "start_stop_rules.h"
+#include "engine/core/start_stop_rules.h"
 
 #include <cctype>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "run_host.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 

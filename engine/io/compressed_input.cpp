@@ -1,4 +1,4 @@
-#include "compressed_input.h"
+#include "engine/io/compressed_input.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "input_files.h"
+#include "engine/io/input_files.h"
 
 namespace tarvelin {
 namespace {

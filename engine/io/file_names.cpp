@@ -1,4 +1,4 @@
-#include "file_names.h"
+#include "engine/io/file_names.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "input_files.h"
+#include "engine/io/input_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "compressed_input.h"
+#include "engine/io/compressed_input.h"
 
 namespace tarvelin {
 namespace {

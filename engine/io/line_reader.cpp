@@ -1,9 +1,9 @@
-#include "line_reader.h"
+#include "engine/io/line_reader.h"
 
 #include <cstdlib>
 
-#include "input_files.h"
-#include "printable_text.h"
+#include "engine/io/input_files.h"
+#include "engine/io/printable_text.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "number_fields.h"
+#include "engine/io/number_fields.h"
 
 #include <cstdlib>
 #include <string>

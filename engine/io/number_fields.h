@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "line_reader.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run_host.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 

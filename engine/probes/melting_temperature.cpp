@@ -1,9 +1,9 @@
-#include "melting_temperature.h"
+#include "engine/probes/melting_temperature.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "oligo_scoring.h"
+#include "engine/calculation/oligo_scoring.h"
 
 namespace tarvelin {
 namespace {

@@ -1,10 +1,10 @@
-#include "probe_matching.h"
+#include "engine/probes/probe_matching.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "ambiguity_codes.h"
-#include "residue_codes.h"
+#include "engine/calculation/ambiguity_codes.h"
+#include "engine/core/residue_codes.h"
 
 namespace tarvelin {
 namespace {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "degenerate_probe.h"
-#include "run_state.h"
+#include "engine/core/run_state.h"
+#include "engine/probes/degenerate_probe.h"
 
 namespace tarvelin {
 

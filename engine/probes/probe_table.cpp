@@ -1,14 +1,14 @@
-#include "probe_table.h"
+#include "engine/probes/probe_table.h"
 
 #include <algorithm>
 #include <new>
 
-#include "degenerate_probe.h"
-#include "file_names.h"
-#include "oligo_scoring.h"
-#include "probe_matching.h"
-#include "residue_codes.h"
-#include "run_driver.h"
+#include "engine/calculation/oligo_scoring.h"
+#include "engine/core/residue_codes.h"
+#include "engine/io/file_names.h"
+#include "engine/probes/degenerate_probe.h"
+#include "engine/probes/probe_matching.h"
+#include "engine/run_driver.h"
 
 namespace tarvelin {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "melting_temperature.h"
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "engine/probes/melting_temperature.h"
 
 namespace tarvelin {
 

@@ -1,12 +1,12 @@
-#include "probe_table_file.h"
+#include "engine/probes/probe_table_file.h"
 
 #include <new>
 #include <optional>
 
-#include "output_files.h"
-#include "probe_table_json.h"
-#include "probe_table_tsv.h"
-#include "run_driver.h"
+#include "engine/io/output_files.h"
+#include "engine/probes/probe_table_json.h"
+#include "engine/probes/probe_table_tsv.h"
+#include "engine/run_driver.h"
 
 namespace tarvelin {
 

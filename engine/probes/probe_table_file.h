@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "probe_table.h"
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "engine/probes/probe_table.h"
 
 namespace tarvelin {
 

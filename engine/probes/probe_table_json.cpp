@@ -1,9 +1,9 @@
-#include "probe_table_json.h"
+#include "engine/probes/probe_table_json.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "degenerate_probe.h"
+#include "engine/probes/degenerate_probe.h"
 
 namespace tarvelin {
 namespace {

@@ -1,10 +1,10 @@
-#include "probe_table_tsv.h"
+#include "engine/probes/probe_table_tsv.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "degenerate_probe.h"
+#include "engine/probes/degenerate_probe.h"
 
 namespace tarvelin {
 namespace {

@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "probe_table.h"
+#include "engine/probes/probe_table.h"
 
 namespace tarvelin {
 

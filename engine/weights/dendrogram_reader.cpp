@@ -1,4 +1,4 @@
-#include "dendrogram_reader.h"
+#include "engine/weights/dendrogram_reader.h"
 
 #include <array>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "line_reader.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 namespace {

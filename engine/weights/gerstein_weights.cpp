@@ -1,4 +1,4 @@
-#include "gerstein_weights.h"
+#include "engine/weights/gerstein_weights.h"
 
 #include <cmath>
 #include <vector>

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 

@@ -1,14 +1,14 @@
-#include "newick_reader.h"
+#include "engine/weights/newick_reader.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "dendrogram_reader.h"
-#include "line_reader.h"
-#include "number_fields.h"
-#include "printable_text.h"
+#include "engine/io/line_reader.h"
+#include "engine/io/number_fields.h"
+#include "engine/io/printable_text.h"
+#include "engine/weights/dendrogram_reader.h"
 
 namespace tarvelin {
 namespace {

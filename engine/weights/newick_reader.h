@@ -29,9 +29,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "gerstein_weights.h"
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "engine/weights/gerstein_weights.h"
 
 namespace tarvelin {
 

@@ -1,10 +1,10 @@
-#include "user_weights.h"
+#include "engine/weights/user_weights.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "line_reader.h"
+#include "engine/io/line_reader.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "weights.h"
+#include "engine/weights/weights.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dendrogram_reader.h"
-#include "gerstein_weights.h"
-#include "input_files.h"
-#include "line_reader.h"
-#include "newick_reader.h"
-#include "run_driver.h"
-#include "user_weights.h"
+#include "engine/io/input_files.h"
+#include "engine/io/line_reader.h"
+#include "engine/run_driver.h"
+#include "engine/weights/dendrogram_reader.h"
+#include "engine/weights/gerstein_weights.h"
+#include "engine/weights/newick_reader.h"
+#include "engine/weights/user_weights.h"
 
 namespace tarvelin {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 

@@ -1,10 +1,10 @@
-#include "best_oligo_lines.h"
+#include "graphics/layout/best_oligo_lines.h"
 
 #include <algorithm>
 
-#include "report.h"
-#include "residue_codes.h"
-#include "run_host.h"
+#include "engine/calculation/report.h"
+#include "engine/core/residue_codes.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pixel_geometry.h"
-#include "run_state.h"
+#include "engine/core/run_state.h"
+#include "graphics/layout/pixel_geometry.h"
 
 namespace tarvelin {
 

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "pixel_geometry.h"
-#include "run_state.h"
+#include "engine/core/run_state.h"
+#include "graphics/layout/pixel_geometry.h"
 
 namespace tarvelin {
 

@@ -1,8 +1,8 @@
-#include "chart_ticks.h"
+#include "graphics/layout/chart_ticks.h"
 
 #include <cmath>
 
-#include "run_host.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "chart_scale.h"
-#include "pixel_geometry.h"
+#include "graphics/layout/chart_scale.h"
+#include "graphics/layout/pixel_geometry.h"
 
 namespace tarvelin {
 

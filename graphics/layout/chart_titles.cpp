@@ -1,8 +1,8 @@
-#include "chart_titles.h"
+#include "graphics/layout/chart_titles.h"
 
 #include <string_view>
 
-#include "chart_ticks.h"
+#include "graphics/layout/chart_ticks.h"
 
 namespace tarvelin {
 namespace {

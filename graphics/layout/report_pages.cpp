@@ -1,9 +1,9 @@
-#include "report_pages.h"
+#include "graphics/layout/report_pages.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "run_host.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin {
 namespace {

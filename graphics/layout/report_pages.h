@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
-#include "pixel_geometry.h"
+#include "engine/io/line_reader.h"
+#include "graphics/layout/pixel_geometry.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "rubber_band.h"
+#include "graphics/layout/rubber_band.h"
 
 #include <algorithm>
 

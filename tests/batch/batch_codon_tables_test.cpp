@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "../support/batch_fixture.h"
-#include "codon_table.h"
-#include "genetic_codes.h"
+#include "engine/codons/codon_table.h"
+#include "engine/codons/genetic_codes.h"
+#include "tests/support/batch_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <map>
 
-#include "../support/batch_fixture.h"
-#include "../support/codon_fixture.h"
-#include "../support/gzip.h"
-#include "../support/recording_host.h"
-#include "run_driver.h"
+#include "engine/run_driver.h"
+#include "tests/support/batch_fixture.h"
+#include "tests/support/codon_fixture.h"
+#include "tests/support/gzip.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {

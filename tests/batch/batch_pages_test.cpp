@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/batch_fixture.h"
-#include "page_files.h"
+#include "batch/page_files.h"
+#include "tests/support/batch_fixture.h"
 
 namespace tarvelin {
 namespace {

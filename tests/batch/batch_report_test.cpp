@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/batch_fixture.h"
-#include "../support/gzip.h"
+#include "tests/support/batch_fixture.h"
+#include "tests/support/gzip.h"
 
 namespace tarvelin {
 namespace {

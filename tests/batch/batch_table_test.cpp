@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "../support/batch_fixture.h"
+#include "tests/support/batch_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/alignment_generator.h"
-#include "../support/batch_fixture.h"
+#include "tests/support/alignment_generator.h"
+#include "tests/support/batch_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -1,8 +1,8 @@
 // Fuzzes both passes of the alignment reader. The input may hold a second
 // file after a "\n%%\n" line: the filling pass then reads that one, as if the
 // file had been rewritten between the passes.
-#include "alignment_reader.h"
-#include "fuzz_host.h"
+#include "engine/alignment/alignment_reader.h"
+#include "tests/fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvelin;

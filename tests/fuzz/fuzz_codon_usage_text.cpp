@@ -1,10 +1,10 @@
 // Fuzzes the reader of the codon usage database's text, with the genetic
 // code that the input's length picks (none for the numbers without a
 // table), and the recognition of codon table layouts on the same bytes.
-#include "codon_layouts.h"
-#include "codon_usage_text.h"
-#include "fuzz_host.h"
-#include "genetic_codes.h"
+#include "engine/codons/codon_layouts.h"
+#include "engine/codons/codon_usage_text.h"
+#include "engine/codons/genetic_codes.h"
+#include "tests/fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvelin;

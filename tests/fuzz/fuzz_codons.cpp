@@ -1,6 +1,6 @@
 // Fuzzes the codon preference reader and the translation of what it read.
-#include "codon_table.h"
-#include "fuzz_host.h"
+#include "engine/codons/codon_table.h"
+#include "tests/fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvelin;

@@ -1,6 +1,6 @@
 // Fuzzes the reader of EMBOSS codon usage tables.
-#include "emboss_codon_table.h"
-#include "fuzz_host.h"
+#include "engine/codons/emboss_codon_table.h"
+#include "tests/fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvelin;

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "run_host.h"
-#include "run_state.h"
-#include "weights.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "engine/weights/weights.h"
 
 namespace tarvelin::fuzzing {
 

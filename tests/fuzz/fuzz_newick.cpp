@@ -2,7 +2,7 @@
 // lengths and the name matching. The first byte sets the number of sequences (1 to 16, named
 // seq1, seq2, ...); the rest is the file, which goes to the drawing's reader when it does not
 // begin with "(" (the dendrogram target fuzzes that one).
-#include "fuzz_host.h"
+#include "tests/fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return tarvelin::fuzzing::fuzzWeightsStep(data, size, tarvelin::GERS, "newick");

@@ -3,8 +3,8 @@
 // driver moves it.
 #pragma once
 
-#include "alignment_store.h"
-#include "fuzz_host.h"
+#include "engine/alignment/alignment_store.h"
+#include "tests/fuzz/fuzz_host.h"
 
 namespace tarvelin::fuzzing {
 

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fuzz_host.h"
-#include "probe_table.h"
-#include "probe_table_json.h"
-#include "probe_table_tsv.h"
-#include "run_driver.h"
+#include "engine/probes/probe_table.h"
+#include "engine/probes/probe_table_json.h"
+#include "engine/probes/probe_table_tsv.h"
+#include "engine/run_driver.h"
+#include "tests/fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvelin;

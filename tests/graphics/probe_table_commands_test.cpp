@@ -2,7 +2,7 @@
 // headless backend, after a real run: the context menu and the keys, the
 // clipboard's rows, the files by their extension (the batch front end's
 // tables of the same run), and the files refused or failed.
-#include "probe_table_commands.h"
+#include "graphics/probe_table_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/batch_fixture.h"
-#include "../support/recording_host.h"
+#include "engine/probes/probe_table.h"
+#include "engine/probes/probe_table_tsv.h"
+#include "graphics/sh_window.h"
 #include "platform/headless/headless_backend.h"
-#include "probe_table.h"
-#include "probe_table_tsv.h"
-#include "sh_window.h"
+#include "tests/support/batch_fixture.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {

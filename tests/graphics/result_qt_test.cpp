@@ -27,12 +27,12 @@
 #include <memory>
 #include <string>
 
-#include "../support/temp_dir.h"
-#include "graph_window.h"
+#include "graphics/graph_window.h"
+#include "graphics/print_pages.h"
 #include "platform/qt/qt_peer.h"
-#include "plot_run.h"
-#include "print_pages.h"
-#include "qt_test_app.h"
+#include "tests/graphics/plot_run.h"
+#include "tests/platform/qt_test_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin {
 namespace {

@@ -1,7 +1,7 @@
 // "Save Picture…" of the graph and zoom windows on the headless backend: the
 // context menu and the key, the dialog's proposal, the picture drawn by the
 // window's own paint at its size, and the files refused or failed.
-#include "save_picture.h"
+#include "graphics/save_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "../support/temp_dir.h"
-#include "graph_window.h"
+#include "graphics/graph_window.h"
+#include "graphics/zoom_window.h"
 #include "platform/headless/headless_backend.h"
-#include "plot_run.h"
-#include "zoom_window.h"
+#include "tests/graphics/plot_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin {
 namespace {

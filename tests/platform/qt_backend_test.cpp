@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "../support/temp_dir.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_peer.h"
-#include "qt_test_app.h"
+#include "tests/platform/qt_test_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin::platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "../support/temp_dir.h"
 #include "platform/qt/qt_backend.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin::platform {
 namespace {

@@ -1,7 +1,7 @@
 // The dialog templates as data: every control is addressable by its own id
 // and lies inside its dialog, so no typo in a row can hide a control or give
 // two controls one handler.
-#include "dialog_templates.h"
+#include "resources/dialog_templates.h"
 
 #include <gtest/gtest.h>
 

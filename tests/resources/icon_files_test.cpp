@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "the_icon.h"
+#include "resources/the_icon.h"
 
 namespace tarvelin::resources {
 namespace {

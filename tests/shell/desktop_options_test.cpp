@@ -1,7 +1,7 @@
 // The desktop program's --help and --version: found among Qt's own
 // arguments, the first one asked for answers, and anything else starts the
 // program.
-#include "desktop_options.h"
+#include "shell/desktop_options.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <array>
 #include <filesystem>
 
-#include "app_dialog.h"
-#include "batch_run.h"
-#include "control_ids.h"
-#include "file_names.h"
-#include "shell_fixture.h"
+#include "batch/batch_run.h"
+#include "engine/io/file_names.h"
+#include "resources/control_ids.h"
+#include "shell/app_dialog.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -16,14 +16,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app_dialog.h"
-#include "batch_run.h"
-#include "calc_window.h"
-#include "control_ids.h"
-#include "dialog_templates.h"
+#include "batch/batch_run.h"
 #include "platform/qt/qt_peer.h"
-#include "qt_test_app.h"
-#include "start_stop_dialog.h"
+#include "resources/control_ids.h"
+#include "resources/dialog_templates.h"
+#include "shell/app_dialog.h"
+#include "shell/calc_window.h"
+#include "shell/start_stop_dialog.h"
+#include "tests/platform/qt_test_app.h"
 
 namespace tarvelin {
 namespace {

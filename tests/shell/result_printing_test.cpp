@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_fixture.h"
-#include "../support/temp_dir.h"
-#include "app_dialog.h"
-#include "control_ids.h"
-#include "plot_run.h"
+#include "resources/control_ids.h"
+#include "shell/app_dialog.h"
+#include "tests/graphics/plot_run.h"
+#include "tests/shell/shell_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin {
 namespace {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "../support/batch_fixture.h"
-#include "app_dialog.h"
-#include "best_oligo_lines.h"
-#include "control_ids.h"
-#include "graph_window.h"
+#include "graphics/graph_window.h"
+#include "graphics/layout/best_oligo_lines.h"
+#include "graphics/result_messages.h"
+#include "graphics/sh_window.h"
+#include "graphics/zoom_window.h"
 #include "platform/headless/headless_backend.h"
-#include "plot_run.h"
-#include "result_messages.h"
-#include "sh_window.h"
-#include "zoom_window.h"
+#include "resources/control_ids.h"
+#include "shell/app_dialog.h"
+#include "tests/graphics/plot_run.h"
+#include "tests/support/batch_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/run_state.h"
 #include "platform/headless/headless_backend.h"
-#include "run_state.h"
 
 namespace tarvelin {
 

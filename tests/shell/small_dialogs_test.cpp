@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "control_ids.h"
-#include "dialog_templates.h"
-#include "rename_dialog.h"
-#include "shell_fixture.h"
-#include "start_stop_dialog.h"
+#include "resources/control_ids.h"
+#include "resources/dialog_templates.h"
+#include "shell/rename_dialog.h"
+#include "shell/start_stop_dialog.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace tarvelin {
 namespace {

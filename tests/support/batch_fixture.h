@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "batch_run.h"
-#include "temp_dir.h"
+#include "batch/batch_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin::testing {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "codon_table.h"
-#include "memory_file.h"
-#include "recording_host.h"
-#include "residue_codes.h"
+#include "engine/codons/codon_table.h"
+#include "engine/core/residue_codes.h"
+#include "tests/support/memory_file.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin::testing {
 

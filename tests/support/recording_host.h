@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_host.h"
+#include "engine/core/run_host.h"
 
 namespace tarvelin::testing {
 

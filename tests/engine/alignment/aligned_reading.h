@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/memory_file.h"
-#include "../support/recording_host.h"
-#include "alignment_store.h"
-#include "residue_codes.h"
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/alignment/alignment_store.h"
+#include "engine/core/residue_codes.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "tests/support/memory_file.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin::testing {
 

@@ -1,8 +1,8 @@
-#include "alignment_format.h"
+#include "engine/alignment/alignment_format.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/memory_file.h"
+#include "tests/support/memory_file.h"
 
 namespace tarvelin {
 namespace {

@@ -1,10 +1,10 @@
-#include "alignment_reader.h"
+#include "engine/alignment/alignment_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/memory_file.h"
-#include "../support/recording_host.h"
-#include "residue_codes.h"
+#include "engine/core/residue_codes.h"
+#include "tests/support/memory_file.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "alignment_store.h"
+#include "engine/alignment/alignment_store.h"
 
 #include <gtest/gtest.h>
 

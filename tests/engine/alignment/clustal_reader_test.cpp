@@ -1,8 +1,8 @@
-#include "clustal_reader.h"
+#include "engine/alignment/clustal_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "aligned_reading.h"
+#include "tests/engine/alignment/aligned_reading.h"
 
 namespace tarvelin {
 namespace {

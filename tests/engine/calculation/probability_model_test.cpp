@@ -1,4 +1,4 @@
-#include "probability_model.h"
+#include "engine/calculation/probability_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/recording_host.h"
-#include "residue_codes.h"
+#include "engine/core/residue_codes.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {

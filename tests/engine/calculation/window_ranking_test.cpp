@@ -1,4 +1,4 @@
-#include "window_ranking.h"
+#include "engine/calculation/window_ranking.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "oligo_scoring.h"
+#include "engine/calculation/oligo_scoring.h"
 
 namespace tarvelin {
 namespace {

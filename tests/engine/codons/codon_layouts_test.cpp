@@ -1,9 +1,9 @@
-#include "codon_layouts.h"
+#include "engine/codons/codon_layouts.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/codon_fixture.h"
-#include "genetic_codes.h"
+#include "engine/codons/genetic_codes.h"
+#include "tests/support/codon_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "codon_table_builder.h"
+#include "engine/codons/codon_table_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/memory_file.h"
-#include "../support/recording_host.h"
+#include "tests/support/memory_file.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {

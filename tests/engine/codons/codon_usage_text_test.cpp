@@ -1,11 +1,11 @@
-#include "codon_usage_text.h"
+#include "engine/codons/codon_usage_text.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "../support/codon_fixture.h"
-#include "genetic_codes.h"
+#include "engine/codons/genetic_codes.h"
+#include "tests/support/codon_fixture.h"
 
 namespace tarvelin {
 namespace {

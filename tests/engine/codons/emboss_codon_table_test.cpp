@@ -1,8 +1,8 @@
-#include "emboss_codon_table.h"
+#include "engine/codons/emboss_codon_table.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/codon_fixture.h"
+#include "tests/support/codon_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -1,11 +1,11 @@
-#include "genetic_codes.h"
+#include "engine/codons/genetic_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "codon_table.h"
-#include "residue_codes.h"
+#include "engine/codons/codon_table.h"
+#include "engine/core/residue_codes.h"
 
 namespace tarvelin {
 namespace {

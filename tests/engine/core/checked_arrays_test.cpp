@@ -1,9 +1,9 @@
-#include "checked_arrays.h"
+#include "engine/core/checked_arrays.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/recording_host.h"
-#include "run_state.h"
+#include "engine/core/run_state.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {

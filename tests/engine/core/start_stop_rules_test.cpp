@@ -1,8 +1,8 @@
-#include "start_stop_rules.h"
+#include "engine/core/start_stop_rules.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "compressed_input.h"
+#include "engine/io/compressed_input.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <thread>
 
-#include "../support/gzip.h"
-#include "../support/temp_dir.h"
-#include "input_files.h"
-#include "line_reader.h"
+#include "engine/io/input_files.h"
+#include "engine/io/line_reader.h"
+#include "tests/support/gzip.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin {
 namespace {

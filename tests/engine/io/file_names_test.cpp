@@ -1,6 +1,6 @@
 // The path helpers of the main dialog and the batch front end: the name shown for a path, and the
 // report path derived from the alignment's.
-#include "file_names.h"
+#include "engine/io/file_names.h"
 
 #include <gtest/gtest.h>
 

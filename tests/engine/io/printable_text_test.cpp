@@ -1,4 +1,4 @@
-#include "printable_text.h"
+#include "engine/io/printable_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "degenerate_probe.h"
+#include "engine/probes/degenerate_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "melting_temperature.h"
+#include "engine/probes/melting_temperature.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "probe_matching.h"
+#include "engine/probes/probe_matching.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ambiguity_codes.h"
-#include "codon_table.h"
-#include "residue_codes.h"
+#include "engine/calculation/ambiguity_codes.h"
+#include "engine/codons/codon_table.h"
+#include "engine/core/residue_codes.h"
 
 namespace tarvelin {
 namespace {

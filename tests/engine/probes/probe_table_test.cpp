@@ -1,4 +1,4 @@
-#include "probe_table.h"
+#include "engine/probes/probe_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../support/recording_host.h"
-#include "../support/temp_dir.h"
-#include "degenerate_probe.h"
-#include "melting_temperature.h"
-#include "oligo_scoring.h"
-#include "probe_table_json.h"
-#include "probe_table_tsv.h"
-#include "run_driver.h"
+#include "engine/calculation/oligo_scoring.h"
+#include "engine/probes/degenerate_probe.h"
+#include "engine/probes/melting_temperature.h"
+#include "engine/probes/probe_table_json.h"
+#include "engine/probes/probe_table_tsv.h"
+#include "engine/run_driver.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin {
 namespace {

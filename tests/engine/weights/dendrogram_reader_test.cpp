@@ -1,11 +1,11 @@
-#include "dendrogram_reader.h"
+#include "engine/weights/dendrogram_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "weights_fixture.h"
+#include "tests/engine/weights/weights_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -1,11 +1,11 @@
-#include "gerstein_weights.h"
+#include "engine/weights/gerstein_weights.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "weights_fixture.h"
+#include "tests/engine/weights/weights_fixture.h"
 
 namespace tarvelin {
 namespace {

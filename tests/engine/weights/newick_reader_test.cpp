@@ -1,4 +1,4 @@
-#include "newick_reader.h"
+#include "engine/weights/newick_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/memory_file.h"
-#include "weights_fixture.h"
+#include "tests/engine/weights/weights_fixture.h"
+#include "tests/support/memory_file.h"
 
 namespace tarvelin {
 namespace {

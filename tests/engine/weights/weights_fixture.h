@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/recording_host.h"
-#include "run_host.h"
-#include "run_state.h"
+#include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin::testing {
 

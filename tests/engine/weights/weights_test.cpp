@@ -1,4 +1,4 @@
-#include "weights.h"
+#include "engine/weights/weights.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "weights_fixture.h"
+#include "tests/engine/weights/weights_fixture.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "best_oligo_lines.h"
+#include "graphics/layout/best_oligo_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/batch_fixture.h"
+#include "tests/support/batch_fixture.h"
 
 namespace tarvelin {
 namespace {

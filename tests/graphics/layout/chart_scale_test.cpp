@@ -1,11 +1,11 @@
-#include "chart_scale.h"
+#include "graphics/layout/chart_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "plot_run.h"
+#include "tests/graphics/plot_run.h"
 
 namespace tarvelin {
 namespace {

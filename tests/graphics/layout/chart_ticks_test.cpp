@@ -1,11 +1,11 @@
-#include "chart_ticks.h"
+#include "graphics/layout/chart_ticks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "plot_run.h"
+#include "tests/graphics/plot_run.h"
 
 namespace tarvelin {
 namespace {

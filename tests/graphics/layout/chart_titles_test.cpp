@@ -1,11 +1,11 @@
-#include "chart_titles.h"
+#include "graphics/layout/chart_titles.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "chart_ticks.h"
-#include "plot_run.h"
+#include "graphics/layout/chart_ticks.h"
+#include "tests/graphics/plot_run.h"
 
 namespace tarvelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "report_pages.h"
+#include "graphics/layout/report_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/memory_file.h"
-#include "../support/temp_dir.h"
+#include "tests/support/memory_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin {
 namespace {

@@ -1,8 +1,8 @@
-#include "rubber_band.h"
+#include "graphics/layout/rubber_band.h"
 
 #include <gtest/gtest.h>
 
-#include "plot_run.h"
+#include "tests/graphics/plot_run.h"
 
 namespace tarvelin {
 namespace {
