@@ -362,8 +362,7 @@ class NewickWeights : public Weights {
   std::size_t seen_ = 0;
 };
 
-const std::filesystem::path kExamples =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+const std::filesystem::path kExamples = TARVELIN_EXAMPLES;
 
 // A tree given as getwt's node table (children before parents, the top node
 // last), drawn with leaf k at x = k and labelled Sk; the leaves must stand
