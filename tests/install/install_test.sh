@@ -23,7 +23,7 @@ done
 for file in applications/$app_id.desktop metainfo/$app_id.metainfo.xml \
   man/man1/tarvelin.1.gz man/man1/tarvelin-batch.1.gz \
   bash-completion/completions/tarvelin-batch \
-  doc/tarvelin/README.md doc/tarvelin/CITATION.cff doc/tarvelin/copyright \
+  doc/tarvelin/README.md doc/tarvelin/docs/batch.md doc/tarvelin/CITATION.cff doc/tarvelin/copyright \
   doc/tarvelin/changelog.gz doc/tarvelin/examples/globins.msf doc/tarvelin/examples/ecoli.cod \
   doc/tarvelin/examples/globins.wts doc/tarvelin/examples/globins.fig; do
   [ -f "$share/$file" ] || fail "share/$file is not installed"
