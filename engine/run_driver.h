@@ -33,7 +33,4 @@ RunOutcome RunCalculation(RunState& st, RunHost& host, int omit_gaps,
 // the run may be one of them.
 std::vector<std::string> inputsOf(const RunState& st);
 
-// Shows "Out of memory for " followed by the noun of the failed allocation.
-void MemoryFail(RunHost& host, const std::string& noun);
-
 }  // namespace tarvelin

@@ -23,6 +23,10 @@ void showError(RunHost& host, const std::string& text, const std::string& detail
   host.showMessage({text, kProgramCaption, Icon::Stop, Buttons::Ok, Owner::MainWindow, detail});
 }
 
+void MemoryFail(RunHost& host, const std::string& noun) {
+  showError(host, "Out of memory for " + noun);
+}
+
 std::string fileDetail(const std::string& path, int error) {
   return path + ": " + std::strerror(error);
 }

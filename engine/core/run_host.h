@@ -57,6 +57,9 @@ inline constexpr const char* kProgramCaption = "Tarvelin";
 // owned by the main window.
 void showError(RunHost& host, const std::string& text, const std::string& detail = {});
 
+// Shows "Out of memory for " followed by the noun of the failed allocation.
+void MemoryFail(RunHost& host, const std::string& noun);
+
 // The detail of a file that could not be opened, created or read: the path
 // and the system's reason for `error` (an errno value).
 std::string fileDetail(const std::string& path, int error);

@@ -8,7 +8,6 @@
 #include "engine/io/file_names.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/probe_matching.h"
-#include "engine/run_driver.h"
 
 namespace tarvelin {
 namespace {

@@ -6,7 +6,6 @@
 #include "engine/io/output_files.h"
 #include "engine/probes/probe_table_json.h"
 #include "engine/probes/probe_table_tsv.h"
-#include "engine/run_driver.h"
 
 namespace tarvelin {
 

@@ -9,7 +9,6 @@
 
 #include "engine/io/input_files.h"
 #include "engine/io/line_reader.h"
-#include "engine/run_driver.h"
 #include "engine/weights/dendrogram_reader.h"
 #include "engine/weights/gerstein_weights.h"
 #include "engine/weights/newick_reader.h"
