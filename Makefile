@@ -11,7 +11,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_TARGETS = alignment fasta clustal stockholm codons codon_usage_text emboss_codons user_weights dendrogram newick run
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan build-release test test-clang package run bench fuzz format clean
+.PHONY: all deps build build-asan build-release test test-clang package run bench fuzz format docs-picture clean
 
 all: build
 
@@ -68,6 +68,15 @@ fuzz:
 	  $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# docs/graph.png, the README's picture: the graph page of the bundled example
+# as `--graph` draws it. Run it when the graph page changes, and check the
+# picture in; the report of the run is thrown away.
+docs-picture: build
+	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	  $(BUILD)/batch/tarvelin-batch --alignment examples/globins.msf --codons examples/ecoli.cod \
+	    --output "$$scratch/globins.out" --graph docs/graph.png >/dev/null
+	@echo "docs/graph.png drawn from examples/globins.msf"
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
