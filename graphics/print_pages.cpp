@@ -36,8 +36,7 @@ void PrintGraphPage(platform::DC& DC, const RunState& st) {
 }
 
 bool reopenReport(RunState& st) {
-  closeStream(st.fout);
-  st.fout = std::fopen(st.outfile.c_str(), "r");
+  st.fout.reset(std::fopen(st.outfile.c_str(), "r"));
   return st.fout != nullptr;
 }
 
