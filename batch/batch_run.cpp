@@ -53,8 +53,6 @@ class BatchHost : public RunHost {
   std::ostream& err_;
 };
 
-// Writes the probe table of the finished run in `st`, in the format its
-// extension names; false after the message was shown.
 }  // namespace
 
 int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& out,

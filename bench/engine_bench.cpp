@@ -153,10 +153,10 @@ bool runSteps(tarvelin::RunState& st, const std::string& alignment, const std::s
         st.best_prob.allocate(st.asize3, st.allocation_hook) &&
         st.best_base.allocate(st.asize3, st.allocation_hook);
   times.model = timed([&] { GetProb(st, host); });
-  st.fout = std::fopen(report.c_str(), "w");
-  ok &= st.fout != nullptr;
+  st.fout.reset(std::fopen(report.c_str(), "w"));
+  ok &= st.fout.get() != nullptr;
   times.output = timed([&] { ok &= Output(st, host); });
-  closeStream(st.fout);
+  st.fout.close();
   return ok == 1;
 }
 

@@ -53,13 +53,8 @@ void GraphWindow::Paint(platform::DC& dc) {
   }
   const platform::TextMetrics tm = dc.textMetrics();
   dc.setTextAlign(kCentreTop);
-  drawDots(dc, *scale_, st);
-  drawAxes(dc, *scale_);
-  drawXTicks(dc, *scale_);
   const AxisTitles titles = screenAxisTitles(*scale_, client.right, client.bottom, tm.height);
-  drawPlaced(dc, titles.x_title, kCentreBottom);
-  drawYTicks(dc, *scale_);
-  for (const PlacedText& letter : titles.y_title) drawPlaced(dc, letter, kLeftTop);
+  drawChart(dc, *scale_, st, titles, kScreenTitleAlignment);
 }
 
 void GraphWindow::WMLButtonDown(platform::Point at) {

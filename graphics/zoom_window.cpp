@@ -29,10 +29,7 @@ void ZoomWindow::Paint(platform::DC& dc) {
     return;
   }
   dc.setTextAlign(kCentreTop);
-  drawDots(dc, *scale, st);
-  drawAxes(dc, *scale);
-  drawXTicks(dc, *scale);
-  drawYTicks(dc, *scale);
+  drawChart(dc, *scale, st);
 }
 
 }  // namespace tarvelin

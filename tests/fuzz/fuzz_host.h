@@ -72,8 +72,8 @@ inline bool prepareWeightsStep(RunState& st, long nseq) {
     return false;
   }
   for (long i = 0; i < nseq; ++i) st.names[i] = "seq" + std::to_string(i + 1);
-  st.fout = std::fopen("/dev/null", "w");
-  return st.fout != nullptr;
+  st.fout.reset(std::fopen("/dev/null", "w"));
+  return st.fout.get() != nullptr;
 }
 
 // One input of a weights-step target: the first byte sets the number of

@@ -33,7 +33,7 @@ class ProbeTableOfARun : public ::testing::Test {
     host.stop_value = 11;
     host.window_value = 8;
     ASSERT_EQ(RunCalculation(st, host, 0), RunOutcome::Done);
-    closeStream(st.fout);
+    st.fout.close();
   }
 
   ProbeTable table(const ProbeTableOptions& options = {}) {
