@@ -3,10 +3,12 @@
 // it times a whole run of tarvelin-batch against a floor run side by side
 // (LC_ALL=C wc -w FILE FILE for a plain file, zcat FILE FILE | LC_ALL=C wc -w
 // for a compressed one), measures the run's peak memory against the residue
-// matrix, and sets both against the targets: the block-interleaved layout,
-// read twice, within 1.5 x its floor; the layouts read in one pass and every
-// compressed file within 1.0 x; peak memory within 1.3 x the matrix. Then it
-// times each step of a run in-process.
+// matrix of one byte per residue, and sets both against the targets: the
+// block-interleaved layout, read twice, within 1.5 x its floor; the layouts
+// read in one pass and every compressed file within 1.0 x; peak memory
+// within 1.3 x the matrix beyond the peak of a run on two sequences of the
+// same columns (the program itself and what grows with the columns only).
+// Then it times each step of a run in-process.
 // Then the run with --keep-gaps (every window ranked) without and with the
 // probe table: the table may add at most the time of the run without it.
 // Then it runs the steps in-process on 2 sequences x 100,000 and x 400,000
@@ -36,6 +38,7 @@
 #include "engine/calculation/report.h"
 #include "engine/calculation/window_ranking.h"
 #include "engine/codons/codon_table.h"
+#include "engine/core/residue_codes.h"
 #include "engine/io/input_files.h"
 #include "engine/run_driver.h"
 #include "tests/support/alignment_generator.h"
@@ -325,7 +328,12 @@ struct Measured {
   double floor = 0;
   double time_target = 0;
   double peak_mb = 0;
+  double base_mb = 0;  // the peak of the same layout with two sequences
 };
+
+double peakMegabytes(const ChildRun& run) {
+  return static_cast<double>(run.max_rss_kb) * 1024 / 1e6;
+}
 
 }  // namespace
 
@@ -343,6 +351,7 @@ int main(int argc, char** argv) {
   std::printf("Generating %ld sequences x %ld columns in every layout ...\n", kSequences, kColumns);
   using tarvelin::testing::Layout;
   const tarvelin::testing::GeneratedAlignment generated(kSequences, kColumns);
+  const tarvelin::testing::GeneratedAlignment two_sequences(2, kColumns);
   const std::pair<const char*, Layout> layouts[] = {{"bench.msf", Layout::BlockInterleaved},
                                                     {"bench.fasta", Layout::Fasta},
                                                     {"bench.aln", Layout::Clustal},
@@ -350,13 +359,16 @@ int main(int argc, char** argv) {
   std::vector<Measured> measured;
   for (const auto& [name, layout] : layouts) {
     const std::string path = (dir / name).string();
+    const std::string base = (dir / ("two-" + std::string(name))).string();
     if (!generated.write(path, layout) || !compress(path)) return 1;
+    if (!two_sequences.write(base, layout) || !compress(base)) return 1;
     const double target = layout == Layout::BlockInterleaved ? 1.5 : 1.0;
-    measured.push_back({path, 0, 0, 0, target, 0});
-    measured.push_back({path + ".gz", 0, 0, 0, 1.0, 0});
+    measured.push_back({path, 0, 0, 0, target, 0, 0});
+    measured.push_back({path + ".gz", 0, 0, 0, 1.0, 0, 0});
   }
 
-  const double matrix_mb = static_cast<double>(kSequences * kColumns * sizeof(int)) / 1e6;
+  const double matrix_mb =
+      static_cast<double>(kSequences * kColumns * sizeof(tarvelin::ResidueCode)) / 1e6;
   bool met = true;
   for (Measured& m : measured) {
     m.mb = static_cast<double>(std::filesystem::file_size(m.file)) / 1e6;
@@ -378,23 +390,37 @@ int main(int argc, char** argv) {
     }
     m.run = run.seconds;
     m.floor = floor.seconds;
-    m.peak_mb = static_cast<double>(run.max_rss_kb) * 1024 / 1e6;
-    met &= m.run <= m.time_target * m.floor && m.peak_mb <= 1.3 * matrix_mb;
+    m.peak_mb = peakMegabytes(run);
+    const std::filesystem::path file = m.file;
+    const std::string base_file =
+        (file.parent_path() / ("two-" + file.filename().string())).string();
+    const ChildRun base = runChild({batch, "--alignment", base_file, "--codons", codons, "--output",
+                                    (dir / "two.out").string(), "--force"},
+                                   {});
+    if (base.status != 0) {
+      std::fprintf(stderr, "the run on %s failed (status %d)\n", base_file.c_str(), base.status);
+      return 1;
+    }
+    m.base_mb = peakMegabytes(base);
+    met &= m.run <= m.time_target * m.floor && m.peak_mb - m.base_mb <= 1.3 * matrix_mb;
   }
 
   std::printf("\nWhole runs (best of %d); floor: LC_ALL=C wc -w FILE FILE, for .gz\n", kRepeats);
-  std::printf("zcat FILE FILE | LC_ALL=C wc -w; residue matrix %.1f MB\n\n", matrix_mb);
-  std::printf("  %-16s %8s %8s %8s %6s %7s %9s %6s\n", "file", "MB", "run s", "floor s", "ratio",
-              "target", "peak MB", "ratio");
+  std::printf("zcat FILE FILE | LC_ALL=C wc -w; residue matrix %.1f MB (one byte a residue)\n\n",
+              matrix_mb);
+  std::printf("  %-16s %8s %8s %8s %6s %7s %9s %8s %6s\n", "file", "MB", "run s", "floor s",
+              "ratio", "target", "peak MB", "2-seq MB", "ratio");
   for (const Measured& m : measured) {
     const double time_ratio = m.run / m.floor;
-    const double memory_ratio = m.peak_mb / matrix_mb;
-    std::printf("  %-16s %8.1f %8.3f %8.3f %6.2f %7.2f %9.1f %6.2f  %s\n",
+    const double memory_ratio = (m.peak_mb - m.base_mb) / matrix_mb;
+    std::printf("  %-16s %8.1f %8.3f %8.3f %6.2f %7.2f %9.1f %8.1f %6.2f  %s\n",
                 std::filesystem::path(m.file).filename().c_str(), m.mb, m.run, m.floor, time_ratio,
-                m.time_target, m.peak_mb, memory_ratio,
+                m.time_target, m.peak_mb, m.base_mb, memory_ratio,
                 time_ratio <= m.time_target && memory_ratio <= 1.3 ? "met" : "MISSED");
   }
-  std::printf("  (targets: time ratio as listed, peak memory 1.30 x the matrix or less)\n");
+  std::printf(
+      "  (targets: time ratio as listed; peak memory beyond the two-sequence run's\n"
+      "  1.30 x the matrix or less)\n");
 
   std::printf("\nSteps (in-process, one run)\n");
   if (!timeSteps((dir / "bench.msf").string(), codons, report)) return 1;

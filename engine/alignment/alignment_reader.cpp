@@ -169,7 +169,8 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
     if (residue < 0) return fail(unrecognizedCode(line.substr(i), in_));
     if (fill_) {
       if (column >= st_.NUM) return fail(format(kChanged, file(), in_.number()));
-      Put2D(host_, st_.prot.data(), st_.NUM, row, column, residue, st_.Psize);
+      Put2D(host_, st_.prot.data(), st_.NUM, row, column, static_cast<ResidueCode>(residue),
+            st_.Psize);
     }
     ++column;
   }

@@ -31,12 +31,6 @@ signed char* mapBlock() {
 
 void unmapBlock(signed char* block) { munmap(block, kBlockBytes); }
 
-// The codes as the matrix holds them; the store's bytes and the matrix never
-// overlap, which lets the compiler widen many at a time.
-void widen(const signed char* __restrict in, std::uint32_t count, int* __restrict out) {
-  for (std::uint32_t k = 0; k < count; ++k) out[k] = in[k];
-}
-
 }  // namespace
 
 // One band's residues in file order, and which row each run of them belongs
@@ -100,7 +94,7 @@ void AlignmentStore::append(long row, const signed char* codes, std::size_t coun
 }
 
 void AlignmentStore::moveInto(RunState& st) {
-  int* prot = st.prot.data();
+  ResidueCode* prot = st.prot.data();
   long column[kBandRows];
   for (std::size_t b = 0; b < bands_.size(); ++b) {
     Band& band = *bands_[b];
@@ -109,14 +103,14 @@ void AlignmentStore::moveInto(RunState& st) {
     std::size_t offset = 0;
     for (const Band::Run& run : band.runs) {
       const long row = static_cast<long>(b) * kBandRows + run.row;
-      int* out = prot + row * st.NUM + column[run.row];
+      ResidueCode* out = prot + row * st.NUM + column[run.row];
       column[run.row] += run.length;
       if (offset == kBlockBytes) {
         unmapBlock(band.blocks[block]);
         band.blocks[block++] = nullptr;
         offset = 0;
       }
-      widen(band.blocks[block] + offset, run.length, out);
+      std::memcpy(out, band.blocks[block] + offset, run.length);
       offset += run.length;
     }
     bands_[b].reset();

@@ -21,9 +21,9 @@ void countColumns(const RunState& st, long first, long count,
   for (long k = 0; k < count; ++k) {
     for (int& n : counts[k]) n = 0;
   }
-  const int* prot = st.prot.data();
+  const ResidueCode* prot = st.prot.data();
   for (long i = 0; i < st.nseq; ++i) {
-    const int* row = prot + i * st.num + first;
+    const ResidueCode* row = prot + i * st.num + first;
     for (long k = 0; k < count; ++k) ++counts[k][row[k]];
   }
 }
@@ -42,9 +42,9 @@ void weighColumns(const RunState& st, long first, long count, WeightedChunk& chu
       chunk.sums[k][r] = 0;
     }
   }
-  const int* prot = st.prot.data();
+  const ResidueCode* prot = st.prot.data();
   for (long i = 0; i < st.nseq; ++i) {
-    const int* row = prot + i * st.num + first;
+    const ResidueCode* row = prot + i * st.num + first;
     const double weight = static_cast<double>(st.wts[i]);
     for (long k = 0; k < count; ++k) {
       ++chunk.counts[k][row[k]];

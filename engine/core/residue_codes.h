@@ -17,6 +17,11 @@ inline constexpr int kCodeX = 24;  // any of the 20 amino acids
 // The number of residue codes: the size of every table indexed by one.
 inline constexpr int kResidueCodes = 25;
 
+// One residue of the alignment as the run keeps it: the codes fit in five
+// bits, so a byte per residue holds a family of a million sequences in a
+// quarter of the memory an int would take.
+using ResidueCode = signed char;
+
 // Base codes 0..3; complementary bases add up to 3; -1 means "no best base".
 inline constexpr char code[] = "ACGT";
 

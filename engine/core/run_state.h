@@ -81,7 +81,7 @@ struct RunState {
   int codlist[21][8][3] = {};
 
   // Run arrays.
-  RunArray<int> prot;                // NSEQ x NUM residue codes
+  RunArray<ResidueCode> prot;        // NSEQ x NUM residue codes, one byte each
   RunArray<std::string> names;       // NSEQ sequence names
   RunArray<std::string> leaf_names;  // NSEQ names of the weights file
   RunArray<float> wts;               // NSEQ weights in alignment order

@@ -81,9 +81,9 @@ const ProbeMatcher::Block& ProbeMatcher::block(long number) {
   made->columns = std::min(block_columns_, st_.istop - st_.istart - made->first_column);
   made->present.assign(static_cast<std::size_t>(made->columns), 0);
   made->bits.assign(static_cast<std::size_t>(made->columns * kResidueCodes * words_), 0);
-  const int* prot = st_.prot.data();
+  const ResidueCode* prot = st_.prot.data();
   for (long i = 0; i < st_.nseq; ++i) {
-    const int* row = prot + i * st_.num + st_.istart + made->first_column;
+    const ResidueCode* row = prot + i * st_.num + st_.istart + made->first_column;
     const Word bit = Word{1} << (i % kWordBits);
     for (long k = 0; k < made->columns; ++k) {
       // A code the alignment readers never give counts as a gap.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/core/residue_codes.h"
 #include "tests/support/alignment_generator.h"
 #include "tests/support/batch_fixture.h"
 
@@ -78,6 +81,40 @@ TEST_F(BatchTest, EveryLayoutOfALargeAlignmentGivesOneReport) {
     } else {
       EXPECT_EQ(rest, first) << file;
     }
+  }
+}
+
+// The residue matrix keeps one byte per residue from every reader to the
+// report: each of the 25 codes and every gap character, the highest code
+// (X, 24) included, arrives as its code and leaves as its letter.
+TEST_F(BatchTest, EveryResidueCodeSurvivesTheByteMatrixInEveryLayout) {
+  const std::string one = "ACDEFGHIKLMNPQRSTVWY.BZJX*~";
+  const std::string two(one.rbegin(), one.rend());
+  const std::pair<const char*, std::string> layouts[] = {
+      {"codes.msf", "Every code\n\n//\n\n    1\none " + one + "\ntwo " + two + "\n\n"},
+      {"codes.fasta", ">one\n" + one + "\n>two\n" + two + "\n"},
+      {"codes.aln",
+       "CLUSTAL W multiple sequence alignment\n\none  " + one + "\ntwo  " + two + "\n"},
+      {"codes.sto", "# STOCKHOLM 1.0\none " + one + "\ntwo " + two + "\n//\n"}};
+  auto letters = [](const std::string& row) {
+    std::string shown;
+    for (const char c : row) shown += pcode[residueCode(c)];
+    return shown;
+  };
+  for (const auto& [file, text] : layouts) {
+    std::ofstream(file) << text;
+    const BatchResult r =
+        run({"--alignment", file, "--codons", "ecoli.cod", "--output", "codes.out", "--force"});
+    ASSERT_EQ(r.status, 0) << file << ": " << r.err;
+    ASSERT_EQ(state.num, static_cast<long>(one.size()));
+    for (long c = 0; c < state.num; ++c) {
+      EXPECT_EQ(state.prot[c], residueCode(one[c])) << file << " column " << c;
+      EXPECT_EQ(state.prot[state.num + c], residueCode(two[c])) << file << " column " << c;
+    }
+    const std::string report = readFile("codes.out");
+    EXPECT_NE(report.find("\none  " + letters(one) + "\ntwo  " + letters(two) + "\n"),
+              std::string::npos)
+        << file;
   }
 }
 
