@@ -27,6 +27,7 @@ struct BatchOptions {
   std::optional<std::string> table;
   ProbeTableOptions table_options;  // conditions and budget of the probe table
   bool weigh_probabilities = false;
+  int threads = 0;  // 0: every core the process may use
   bool force = false;
   bool help = false;
   bool version = false;

@@ -88,6 +88,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
     st.figfile = *options.dendrogram;
   }
   st.WeighProbs = options.weigh_probabilities ? 1 : 0;
+  st.threads = options.threads;
   st.outfile = options.output.value_or(ChangeExt(options.alignment, "out"));
 
   std::vector<std::string> more_outputs;

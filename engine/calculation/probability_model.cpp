@@ -6,6 +6,7 @@
 #include "engine/calculation/ambiguity_codes.h"
 #include "engine/core/checked_arrays.h"
 #include "engine/core/residue_codes.h"
+#include "engine/core/thread_pool.h"
 #include "engine/weights/weights.h"
 
 namespace tarvelin {
@@ -13,11 +14,12 @@ namespace {
 
 // Residue counts of a run of consecutive columns. `prot` is stored row by
 // row, so the counts are gathered a row at a time over a chunk of columns
-// instead of walking each column down the whole matrix.
-constexpr long kChunkColumns = 256;
+// instead of walking each column down the whole matrix. A chunk of 64 reads
+// whole cache lines of each row, and gives a stretch of a few hundred
+// columns several chunks to work on side by side.
+constexpr long kChunkColumns = 64;
 
-void countColumns(const RunState& st, long first, long count,
-                  int (&counts)[kChunkColumns][kResidueCodes]) {
+void countColumns(const RunState& st, long first, long count, int (*counts)[kResidueCodes]) {
   for (long k = 0; k < count; ++k) {
     for (int& n : counts[k]) n = 0;
   }
@@ -53,39 +55,61 @@ void weighColumns(const RunState& st, long first, long count, WeightedChunk& chu
   }
 }
 
+// One column's counts and frequencies while its chunk is worked on: each
+// chunk has its own, so columns can be worked on side by side.
+struct Column {
+  int nres[kResidueCodes];
+  float prob[kResidueCodes];
+};
+
 // w_j / W of the column's sums: j's own, then the share of the one two-way
 // code that may be j, then the twentieth of X, added in that order.
-void sharedProbabilities(RunState& st, const double (&sums)[kResidueCodes], double total) {
+void sharedProbabilities(float (&prob)[kResidueCodes], const double (&sums)[kResidueCodes],
+                         double total) {
   for (int j = 0; j < kGapCode; ++j) {
     double shared = 0;
     for (const int two_way : {kCodeB, kCodeZ, kCodeJ}) {
       if ((possibleResidues(two_way) & (1u << j)) != 0) shared = sums[two_way];
     }
     const double w = sums[j] + 0.5 * shared + sums[kCodeX] / 20.0;
-    st.prob[j] = static_cast<float>(w / total);
+    prob[j] = static_cast<float>(w / total);
   }
+}
+
+void frequencies(const int (&n)[kResidueCodes], long sequences, float (&prob)[kResidueCodes]) {
+  const int ambiguous = n[kCodeB] + n[kCodeZ] + n[kCodeJ] + n[kCodeX];
+  if (ambiguous == 0) {
+    const float N = static_cast<float>(sequences);
+    for (int j = 0; j < 20; ++j) prob[j] = static_cast<float>(n[j]) / N;
+    return;
+  }
+  // The counts are the sums of weights of 1, so the weighted model's shares
+  // give the same digits.
+  double sums[kResidueCodes];
+  for (int r = 0; r < kResidueCodes; ++r) sums[r] = n[r];
+  sharedProbabilities(prob, sums, static_cast<double>(sequences));
 }
 
 // Probabilities are accumulated in the order residue, codon, codon position,
 // each product rounded to a float before it is added: the report's digits
-// depend on that order.
-void spreadOverCodons(RunState& st, RunHost& host) {
+// depend on that order. `p` is the column's first position.
+void spreadOverCodons(RunState& st, const Column& column, long p) {
   float* base_prob = st.base_prob.data();
-  for (long p = st.nbase; p < st.nbase + 3; ++p) {
-    st.gaps[p] = st.nres[kGapCode] > 0 ? 1 : 0;
-    for (int b = 0; b < 4; ++b) Put2D(host, base_prob, 4, p, b, 0.0f, st.base_size);
+  for (long q = p; q < p + 3; ++q) {
+    st.gaps[q] = column.nres[kGapCode] > 0 ? 1 : 0;
+    for (int b = 0; b < 4; ++b) base_prob[4 * q + b] = 0.0f;
   }
   for (int j = 0; j < 20; ++j) {
     for (int k = 0; k < st.ncodon[j]; ++k) {
-      const float share = st.codtab[j][k] * st.prob[j];
-      for (int l = 0; l < 3; ++l) Inc2D(base_prob, 4, st.nbase + l, st.codlist[j][k][l], share);
+      const float share = st.codtab[j][k] * column.prob[j];
+      for (int l = 0; l < 3; ++l) Inc2D(base_prob, 4, p + l, st.codlist[j][k][l], share);
     }
   }
 }
 
-void chooseBestBases(RunState& st) {
+void chooseBestBases(RunState& st, long from, long to) {
   const float* base_prob = st.base_prob.data();
-  for (long p = 0; p < st.nbase; ++p) {
+  for (long p = from; p < to; ++p) {
     float best = 0;
     int best_b = -1;
     for (int b = 0; b < 4; ++b) {
@@ -100,54 +124,63 @@ void chooseBestBases(RunState& st) {
   }
 }
 
+// The columns of one chunk, from the counts to the best bases. `last`
+// receives the stretch's last column when the chunk holds it.
+void modelChunk(RunState& st, long first, long count, bool weighted, double W, Column& last) {
+  Column column{};
+  const long p0 = 3 * (first - st.istart);
+  if (weighted) {
+    const auto chunk = std::make_unique<WeightedChunk>();
+    weighColumns(st, first, count, *chunk);
+    for (long k = 0; k < count; ++k) {
+      for (int r = 0; r < kResidueCodes; ++r) column.nres[r] = chunk->counts[k][r];
+      sharedProbabilities(column.prob, chunk->sums[k], W);
+      spreadOverCodons(st, column, p0 + 3 * k);
+    }
+  } else {
+    const auto counts = std::make_unique<int[][kResidueCodes]>(kChunkColumns);
+    countColumns(st, first, count, counts.get());
+    for (long k = 0; k < count; ++k) {
+      for (int r = 0; r < kResidueCodes; ++r) column.nres[r] = counts[k][r];
+      frequencies(column.nres, st.NSEQ, column.prob);
+      spreadOverCodons(st, column, p0 + 3 * k);
+    }
+  }
+  chooseBestBases(st, p0, p0 + 3 * count);
+  if (first + count == st.istop) last = column;
+}
+
 }  // namespace
 
-void columnFrequencies(RunState& st) {
-  const int* n = st.nres;
-  const int ambiguous = n[kCodeB] + n[kCodeZ] + n[kCodeJ] + n[kCodeX];
-  if (ambiguous == 0) {
-    const float N = static_cast<float>(st.NSEQ);
-    for (int j = 0; j < 20; ++j) st.prob[j] = static_cast<float>(n[j]) / N;
-    return;
-  }
-  // The counts are the sums of weights of 1, so the weighted model's shares
-  // give the same digits.
-  double sums[kResidueCodes];
-  for (int r = 0; r < kResidueCodes; ++r) sums[r] = n[r];
-  sharedProbabilities(st, sums, static_cast<double>(st.NSEQ));
-}
+void columnFrequencies(RunState& st) { frequencies(st.nres, st.NSEQ, st.prob); }
 
 void GetProb(RunState& st, RunHost& host) {
   host.progressShow();
-  st.nbase = 0;
   const bool weighted = weighsProbabilities(st);
   st.probabilities_weighted = weighted;
   const double W = weighted ? totalWeight(st) : 0;
-  int counts[kChunkColumns][kResidueCodes];
-  // Too large for the stack; only a weighted run needs it.
-  std::unique_ptr<WeightedChunk> chunk = weighted ? std::make_unique<WeightedChunk>() : nullptr;
-  for (long first = st.istart; first < st.istop; first += kChunkColumns) {
-    const long count = std::min(kChunkColumns, st.istop - first);
-    if (weighted) {
-      weighColumns(st, first, count, *chunk);
-    } else {
-      countColumns(st, first, count, counts);
-    }
-    for (long k = 0; k < count; ++k) {
-      const long c = first + k;
-      if (weighted) {
-        for (int r = 0; r < kResidueCodes; ++r) st.nres[r] = chunk->counts[k][r];
-        sharedProbabilities(st, chunk->sums[k], W);
-      } else {
-        for (int r = 0; r < kResidueCodes; ++r) st.nres[r] = counts[k][r];
-        columnFrequencies(st);
-      }
-      spreadOverCodons(st, host);
-      if (c % 20 == 0) host.progressRepaint();
-      st.nbase += 3;
-    }
+  const long columns = std::max(0L, st.istop - st.istart);
+  Column last{};
+  forEachChunk((columns + kChunkColumns - 1) / kChunkColumns, threadCount(st.threads),
+               [&](long chunk) {
+                 const long first = st.istart + chunk * kChunkColumns;
+                 modelChunk(st, first, std::min(kChunkColumns, st.istop - first), weighted, W,
+                            last);
+               },
+               [&](long chunk) {
+                 const long first = st.istart + chunk * kChunkColumns;
+                 const long end = std::min(first + kChunkColumns, st.istop);
+                 for (long c = first; c < end; ++c) {
+                   if (c % 20 == 0) host.progressRepaint();
+                 }
+               });
+  st.nbase = 3 * columns;
+  // The run state keeps the last column's counts and frequencies, as when
+  // the columns were worked on one after another.
+  if (columns > 0) {
+    std::copy(std::begin(last.nres), std::end(last.nres), std::begin(st.nres));
+    std::copy(std::begin(last.prob), std::end(last.prob), std::begin(st.prob));
   }
-  chooseBestBases(st);
   host.progressClose();
 }
 

@@ -46,6 +46,9 @@ struct RunState {
   // the best sequence. nullptr: none chosen, the standard code.
   const GeneticCode* genetic_code = nullptr;
   int WeighProbs = 0;  // 1: the base probabilities use the weights (when there are any)
+  // The threads the calculation may use (thread_pool.h): 0 for every core
+  // the process may run on. Every result is the same whatever the number.
+  int threads = 0;
 
   // Streams: the input file being read, and the report, which the run
   // writes as a replacement of st.outfile and leaves open once committed.

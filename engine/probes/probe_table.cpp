@@ -5,6 +5,7 @@
 
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
+#include "engine/core/thread_pool.h"
 #include "engine/io/file_names.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/probe_matching.h"
@@ -13,6 +14,24 @@ namespace tarvelin {
 namespace {
 
 constexpr const char* kProgram = "Tarvelin";
+
+// Windows per chunk of the table: 32 columns' worth, so that the few columns
+// a chunk's matcher builds again at its start cost little.
+constexpr long kChunkWindows = 96;
+
+// The threads the table may use: the run's, but no more than keeps the
+// live matchers within a fifth of the residue matrix (or 64 MB). A matcher
+// holds the bit sets (25 codes x the sequences, in bits) of the columns a
+// window touches and of about one block of columns more (probe_matching.cpp
+// keeps a block near 4 MB, at most 64 columns).
+int tableThreads(const RunState& st) {
+  const long column_bytes = kResidueCodes * 8 * ((st.nseq + 63) / 64);
+  const long block_columns = std::clamp((4L << 20) / std::max(1L, column_bytes), 1L, 64L);
+  const long matcher_bytes = (st.lwindow / 3 + 2 + block_columns) * column_bytes;
+  const long budget = std::max(st.nseq * st.num / 5, 64L << 20);
+  const long fit = std::max(1L, budget / std::max(1L, matcher_bytes));
+  return static_cast<int>(std::min<long>(threadCount(st.threads), fit));
+}
 
 // Everything but the matched count, which ProbeMatcher adds.
 ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, long rank, long j,
@@ -64,20 +83,28 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
   table.weighted_probabilities = st.probabilities_weighted;
   table.rows.resize(static_cast<std::size_t>(st.nindex));
 
-  // The matcher builds its column bit sets as the windows move along the
-  // stretch, so the rows are made in the order of their start positions.
   std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
   for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
-  ProbeMatcher matcher(st);
-  DegenerateProbe probe;
-  for (long j = 0; j < st.nwindow; ++j) {
-    const long k = rank_of_start[static_cast<std::size_t>(j)];
-    if (k < 0) continue;
-    ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
-    row = windowRow(st, options, k + 1, j, probe);
-    row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
-    row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
-  }
+  // Every row is a window's own, so chunks of windows are made side by side,
+  // each with a matcher of its own: it builds its column bit sets as its
+  // windows move along the stretch, in the order of their start positions.
+  // Each live matcher holds the bit sets of a few columns; the threads are
+  // as many as that memory allows beside the residue matrix.
+  const long chunks = (std::max(0L, st.nwindow) + kChunkWindows - 1) / kChunkWindows;
+  forEachChunk(chunks, tableThreads(st), [&](long chunk) {
+    ProbeMatcher matcher(st);
+    DegenerateProbe probe;
+    const long from = chunk * kChunkWindows;
+    const long to = std::min(from + kChunkWindows, st.nwindow);
+    for (long j = from; j < to; ++j) {
+      const long k = rank_of_start[static_cast<std::size_t>(j)];
+      if (k < 0) continue;
+      ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
+      row = windowRow(st, options, k + 1, j, probe);
+      row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
+      row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+    }
+  });
   return table;
 }
 

@@ -1,0 +1,88 @@
+// Every output of a run is the same byte for byte whatever the number of
+// threads: the report and the probe table in both formats, for the bundled
+// example, the weighted cases and a generated alignment large enough that
+// every step splits into several chunks (columns of the model, windows of
+// the scoring and of the table, sequences of the report's comparison).
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/alignment_generator.h"
+#include "tests/support/batch_fixture.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::BatchResult;
+using testing::BatchTest;
+using testing::maskDate;
+using testing::readFile;
+
+struct Outputs {
+  std::string report;
+  std::string tsv;
+  std::string json;
+};
+
+class ThreadCounts : public BatchTest {
+ protected:
+  Outputs runWith(std::vector<std::string> args, int threads) {
+    args.insert(args.end(), {"--output", "threads.out", "--table", "threads.tsv", "--force",
+                             "--threads", std::to_string(threads)});
+    const BatchResult tsv = run(args);
+    EXPECT_EQ(tsv.status, 0) << tsv.err;
+    Outputs outputs{maskDate(readFile("threads.out")), readFile("threads.tsv"), {}};
+    args[args.size() - 4] = "threads.json";
+    const BatchResult json = run(args);
+    EXPECT_EQ(json.status, 0) << json.err;
+    outputs.json = readFile("threads.json");
+    return outputs;
+  }
+
+  void expectTheSameOutputs(const std::vector<std::string>& args) {
+    const Outputs one = runWith(args, 1);
+    ASSERT_FALSE(one.report.empty());
+    ASSERT_FALSE(one.tsv.empty());
+    for (const int threads : {2, 7}) {
+      const Outputs many = runWith(args, threads);
+      EXPECT_TRUE(many.report == one.report) << threads << " threads: the report differs";
+      EXPECT_TRUE(many.tsv == one.tsv) << threads << " threads: the TSV table differs";
+      EXPECT_TRUE(many.json == one.json) << threads << " threads: the JSON table differs";
+    }
+  }
+};
+
+TEST_F(ThreadCounts, TheBundledExampleAndTheWeightedCases) {
+  expectTheSameOutputs({"--alignment", "globins.msf", "--codons", "ecoli.cod"});
+  const std::vector<std::string> three = {"--alignment",        "weights_three.msf", "--codons",
+                                          "weights_codons.cod", "--window",          "6"};
+  for (const std::vector<std::string>& weighting :
+       {std::vector<std::string>{"--user-weights", "weights_three.wts"},
+        std::vector<std::string>{"--dendrogram", "weights_three.fig", "--weigh-probabilities"},
+        std::vector<std::string>{"--user-weights", "weights_three.wts", "--weigh-probabilities"}}) {
+    std::vector<std::string> args = three;
+    args.insert(args.end(), weighting.begin(), weighting.end());
+    expectTheSameOutputs(args);
+  }
+}
+
+// 2,100 sequences x 2,750 columns: 43 chunks of columns, 8,231 windows in two
+// chunks of scoring and 86 of the table, and two chunks of sequences; the
+// weights differ from sequence to sequence, so that their sums are real
+// floating-point sums.
+TEST_F(ThreadCounts, ALargeAlignmentWeightedAndNot) {
+  ASSERT_TRUE(testing::writeAlignment("large.msf", 2100, 2750));
+  {
+    std::ofstream weights("large.wts");
+    for (long s = 1; s <= 2100; ++s) weights << "seq" << s << ' ' << 0.1 * (s % 7 + 1) << '\n';
+  }
+  const std::vector<std::string> args = {"--alignment", "large.msf", "--codons", "ecoli.cod",
+                                         "--keep-gaps"};
+  expectTheSameOutputs(args);
+  std::vector<std::string> weighted = args;
+  weighted.insert(weighted.end(), {"--user-weights", "large.wts", "--weigh-probabilities"});
+  expectTheSameOutputs(weighted);
+}
+
+}  // namespace
+}  // namespace tarvelin
