@@ -7,8 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState st;
   fuzzing::QuietHost host;
   st.codfile = "fuzz.cut";
-  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
-  readEmbossCodonTable(st, host, file);
-  std::fclose(file);
+  // fmemopen reads the bytes where they lie, so they outlive the stream.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  st.fin = fuzzing::openBytes(bytes);
+  readEmbossCodonTable(st, host);
+  closeStream(st.fin);
   return 0;
 }
