@@ -1,12 +1,11 @@
 #include "graphics/print_dialog.h"
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace tarvelin {
 namespace {
 
-constexpr int kMessageText = 100;
-constexpr int kCancelPrinting = 101;
 constexpr const char* kDocumentName = "Tarvelin";
 
 }  // namespace
@@ -20,7 +19,7 @@ PrintDialog::PrintDialog(platform::Window* AParent, std::string AString, PrintFl
 
 void PrintDialog::SetupWindow() {
   Dialog::SetupWindow();
-  SetControlText(kMessageText, Mess);
+  SetControlText(kPrintingMessage, Mess);
 }
 
 void PrintDialog::IDPCancel() {

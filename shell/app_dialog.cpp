@@ -47,7 +47,7 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kShowBest, &AppDialog::IDShowBest},
                                     {kPrintOutput, &AppDialog::IDPrintOut},
                                 });
-  bindMessage(kGoTopMessage, [this] { GoTop(); });
+  bindMessage(kResultClosedMessage, [this] { GoTop(); });
 }
 
 AppDialog::~AppDialog() {
