@@ -10,10 +10,10 @@ constexpr const char* kDocumentName = "Tarvelin";
 
 }  // namespace
 
-PrintDialog::PrintDialog(platform::Window* AParent, std::string AString, PrintFlags& job_flags)
+PrintDialog::PrintDialog(platform::Window* AParent, std::string AString, PrintFlags& flags)
     : Dialog(AParent, resources::dialogTemplate("PRINT_DLG")),
       Mess(std::move(AString)),
-      flags(job_flags) {
+      flags_(flags) {
   bindCommand(kCancelPrinting, [this] { IDPCancel(); });
 }
 
@@ -23,9 +23,9 @@ void PrintDialog::SetupWindow() {
 }
 
 void PrintDialog::IDPCancel() {
-  flags.bUserAbort = 1;
+  flags_.bUserAbort = 1;
   if (Parent() != nullptr) Parent()->EnableWindow(true);
-  flags.ThePrintDialog = nullptr;
+  flags_.ThePrintDialog = nullptr;
   closeNow();
 }
 

@@ -194,7 +194,7 @@ void AppDialog::IDRun() {
   destroyOwnedWindows();
   calc_ = nullptr;
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
-  switch (RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
+  switch (runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
     case RunOutcome::Done:
       Status = CALCDONE;
       break;
