@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::QuietHost host;
   st.codfile = "fuzz.txt";
   st.genetic_code = findGeneticCode(static_cast<long>(size % 40));
-  // fmemopen reads the bytes where they lie, so they outlive the stream.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   st.fin = fuzzing::openBytes(bytes);
   recogniseCodonLayout(st.fin);

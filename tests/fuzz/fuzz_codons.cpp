@@ -7,7 +7,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState st;
   fuzzing::QuietHost host;
   st.codfile = "fuzz.cod";
-  // fmemopen reads the bytes where they lie, so they outlive the stream.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::FILE* file = fuzzing::openBytes(bytes);
   ReadCodon(st, host, file);
