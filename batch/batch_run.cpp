@@ -97,7 +97,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (options.table) more_outputs.push_back(*options.table);
 
   BatchHost host(options, err);
-  const RunOutcome outcome = RunCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
+  const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
   if (options.table && !writeProbeTable(st, options.table_options, *options.table, host)) {
     return kExitFailed;

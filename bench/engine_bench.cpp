@@ -287,13 +287,13 @@ bool timeOnePass(const std::string& alignment) {
   using namespace tarvelin;
   RunState st;
   SilentHost host;
-  st.fin = openInput(alignment);
+  st.msffile = alignment;
+  st.fin = openInput(st.msffile);
   if (st.fin == nullptr) return false;
   AlignmentStore store;
   const AlignmentFormat format = recogniseAlignment(st.fin);
   bool ok = true;
-  const double reading =
-      timed([&] { ok = readAlignmentInOnePass(format, host, st.fin, alignment, store); });
+  const double reading = timed([&] { ok = readAlignmentInOnePass(st, host, format, store); });
   closeStream(st.fin);
   if (!ok) return false;
   st.nseq = st.NSEQ = store.sequences();

@@ -4,9 +4,9 @@
 #include "graphics/draw_rect.h"
 #include "graphics/layout/chart_titles.h"
 #include "graphics/layout/rubber_band.h"
-#include "graphics/result_messages.h"
 #include "graphics/save_picture.h"
 #include "graphics/zoom_window.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 namespace {

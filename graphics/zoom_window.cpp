@@ -1,8 +1,8 @@
 #include "graphics/zoom_window.h"
 
 #include "graphics/chart_drawing.h"
-#include "graphics/result_messages.h"
 #include "graphics/save_picture.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 

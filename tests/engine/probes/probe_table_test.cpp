@@ -32,7 +32,7 @@ class ProbeTableOfARun : public ::testing::Test {
     host.start_value = 2;
     host.stop_value = 11;
     host.window_value = 8;
-    ASSERT_EQ(RunCalculation(st, host, 0), RunOutcome::Done);
+    ASSERT_EQ(runCalculation(st, host, 0), RunOutcome::Done);
     st.fout.close();
   }
 
