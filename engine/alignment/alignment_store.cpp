@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+#include "engine/core/thread_pool.h"
+
 namespace tarvelin {
 
 namespace {
@@ -47,6 +49,7 @@ struct AlignmentStore::Band {
     }
   }
 
+  std::vector<std::string> names;
   std::vector<signed char*> blocks;
   std::size_t used = kBlockBytes;  // in the last block
   std::vector<Run> runs;
@@ -58,9 +61,14 @@ AlignmentStore::~AlignmentStore() = default;
 long AlignmentStore::addSequence(std::string name) {
   const long row = sequences();
   if (row % kBandRows == 0) bands_.push_back(std::make_unique<Band>());
-  names_.push_back(std::move(name));
+  bands_.back()->names.push_back(std::move(name));
   lengths_.push_back(0);
   return row;
+}
+
+const std::string& AlignmentStore::name(long row) const {
+  return bands_[static_cast<std::size_t>(row / kBandRows)]
+      ->names[static_cast<std::size_t>(row % kBandRows)];
 }
 
 AlignmentStore::Band& AlignmentStore::bandOf(long row) {
@@ -95,14 +103,15 @@ void AlignmentStore::append(long row, const signed char* codes, std::size_t coun
 
 void AlignmentStore::moveInto(RunState& st) {
   ResidueCode* prot = st.prot.data();
-  long column[kBandRows];
-  for (std::size_t b = 0; b < bands_.size(); ++b) {
-    Band& band = *bands_[b];
-    std::fill(std::begin(column), std::end(column), 0L);
+  // The bands lie in rows of their own of the matrix, so they move side by
+  // side; the first writes to the matrix's pages are what this costs most.
+  forEachChunk(static_cast<long>(bands_.size()), threadCount(st.threads), [&](long b) {
+    Band& band = *bands_[static_cast<std::size_t>(b)];
+    long column[kBandRows] = {};
     std::size_t block = 0;
     std::size_t offset = 0;
     for (const Band::Run& run : band.runs) {
-      const long row = static_cast<long>(b) * kBandRows + run.row;
+      const long row = b * kBandRows + run.row;
       ResidueCode* out = prot + row * st.NUM + column[run.row];
       column[run.row] += run.length;
       if (offset == kBlockBytes) {
@@ -113,10 +122,11 @@ void AlignmentStore::moveInto(RunState& st) {
       std::memcpy(out, band.blocks[block] + offset, run.length);
       offset += run.length;
     }
-    bands_[b].reset();
-  }
-  for (long i = 0; i < st.NSEQ; ++i) st.names[i] = std::move(names_[static_cast<std::size_t>(i)]);
-  names_.clear();
+    for (std::size_t k = 0; k < band.names.size(); ++k) {
+      st.names[b * kBandRows + static_cast<long>(k)] = std::move(band.names[k]);
+    }
+    bands_[static_cast<std::size_t>(b)].reset();
+  });
   lengths_.clear();
   bands_.clear();
 }

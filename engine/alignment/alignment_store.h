@@ -2,9 +2,10 @@
 // one byte per residue, kept in the order the file gives them, then moved
 // into the run state's residue matrix once the run has allocated it.
 //
-// Rows are kept in bands of consecutive sequences, each band in blocks of
-// memory of its own that go back to the system as soon as the band is in the
-// matrix, so moving never holds the store and the whole matrix at once: the
+// Rows are kept in bands of consecutive sequences, each band with its names
+// and in blocks of memory of its own that go back to the system as soon as
+// the band is in the matrix, so moving never holds the store and the whole
+// matrix (or both copies of the names) at once: the
 // reading of an interleaved layout (a block of every sequence, then the next
 // block) and of a sequential one (one sequence after another) costs the
 // matrix and a little more.
@@ -31,7 +32,7 @@ class AlignmentStore {
   long addSequence(std::string name);
 
   long sequences() const { return static_cast<long>(lengths_.size()); }
-  const std::string& name(long row) const { return names_[static_cast<std::size_t>(row)]; }
+  const std::string& name(long row) const;
   // The number of residues given for `row` so far.
   long length(long row) const { return lengths_[static_cast<std::size_t>(row)]; }
 
@@ -40,7 +41,8 @@ class AlignmentStore {
 
   // Moves the residues into st.prot, which must hold st.NSEQ = sequences()
   // rows of st.NUM = length(row) columns each, and the names into st.names
-  // (st.NSEQ). The store is empty afterwards.
+  // (st.NSEQ), a band at a time on st.threads threads. The store is empty
+  // afterwards.
   void moveInto(RunState& st);
 
  private:
@@ -48,7 +50,6 @@ class AlignmentStore {
 
   Band& bandOf(long row);
 
-  std::vector<std::string> names_;
   std::vector<long> lengths_;
   std::vector<std::unique_ptr<Band>> bands_;
 };
