@@ -3,9 +3,9 @@
 // it times a whole run of tarvelin-batch against a floor run side by side
 // (LC_ALL=C wc -w FILE FILE for a plain file, zcat FILE FILE | LC_ALL=C wc -w
 // for a compressed one), measures the run's peak memory against the residue
-// matrix of one byte per residue, and sets both against the targets: the
-// block-interleaved layout, read twice, within 1.5 x its floor; the layouts
-// read in one pass and every compressed file within 1.0 x; peak memory
+// matrix of one byte per residue, and sets both against the targets: every
+// file, the block-interleaved layout read twice included, within 0.5 x its
+// floor on the machine's cores; peak memory
 // within 1.3 x the matrix beyond the peak of a run on two sequences of the
 // same columns (the program itself and what grows with the columns only).
 // Then it times each step of a run in-process.
@@ -14,7 +14,13 @@
 // Then it runs the steps in-process on 2 sequences x 100,000 and x 400,000
 // columns with gaps kept (about 300,000 and 1.2 million windows) and times
 // the ranking of their windows alone: four times the windows within 5 x the
-// time. It exits with 1 when a target is missed.
+// time. Last, a family of 1,000,000 sequences x 300 columns descended from
+// 300 ancestors (bench/family_alignment.h), as aligned FASTA and gzip: a
+// whole run within 1 x LC_ALL=C wc -w FILE (zcat FILE | LC_ALL=C wc -w),
+// with --keep-gaps --table within 3 x, and peak memory beyond the
+// two-sequence run within 1.3 x its byte matrix; its files are deleted
+// afterwards. It prints the cores the runs may use, and exits with 1 when
+// a target is missed.
 //
 // Usage: tarvelin-bench BATCH_BINARY CODON_FILE WORK_DIR
 #include <sys/resource.h>
@@ -30,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/family_alignment.h"
 #include "engine/alignment/alignment_format.h"
 #include "engine/alignment/alignment_reader.h"
 #include "engine/alignment/alignment_store.h"
@@ -39,6 +46,7 @@
 #include "engine/calculation/window_ranking.h"
 #include "engine/codons/codon_table.h"
 #include "engine/core/residue_codes.h"
+#include "engine/core/thread_pool.h"
 #include "engine/io/input_files.h"
 #include "engine/run_driver.h"
 #include "tests/support/alignment_generator.h"
@@ -53,6 +61,9 @@ constexpr int kRepeats = 3;
 constexpr int kRankingRepeats = 5;
 constexpr long kShortColumns = 100000;
 constexpr double kRankingTarget = 5.0;
+// Every layout, plain or compressed, within half its floor on the
+// machine's cores.
+constexpr double kTimeTarget = 0.5;
 
 class SilentHost : public tarvelin::RunHost {
  public:
@@ -335,6 +346,85 @@ double peakMegabytes(const ChildRun& run) {
   return static_cast<double>(run.max_rss_kb) * 1024 / 1e6;
 }
 
+constexpr long kFamilySequences = 1000000;
+constexpr long kFamilyColumns = 300;
+constexpr long kFamilyAncestors = 300;
+
+// A whole run of the million-sequence family: the file, its floor, the
+// extra flags, the time target and its figures.
+bool timeFamilyRun(const std::string& batch, const std::string& codons,
+                   const std::filesystem::path& dir, const std::string& file,
+                   const std::vector<std::string>& more, double target, double base_mb,
+                   double matrix_mb, const char* label) {
+  const bool compressed = file.ends_with(".gz");
+  const ChildRun floor = bestOf([&] {
+    if (compressed) return runChild({"sh", "-c", "zcat '" + file + "' | LC_ALL=C wc -w"}, {});
+    return runChild({"wc", "-w", file}, {"LC_ALL=C"});
+  });
+  const std::string report = (dir / "family.out").string();
+  const ChildRun run = bestOf([&] {
+    std::filesystem::remove(report);
+    std::vector<std::string> argv = {batch,  "--alignment", file,  "--codons",
+                                     codons, "--output",    report};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return runChild(argv, {});
+  });
+  std::filesystem::remove(report);
+  if (run.status != 0) {
+    std::fprintf(stderr, "the run on %s failed (status %d)\n", file.c_str(), run.status);
+    return false;
+  }
+  const double ratio = run.seconds / floor.seconds;
+  const double memory_ratio = (peakMegabytes(run) - base_mb) / matrix_mb;
+  const bool met = ratio <= target && memory_ratio <= 1.3;
+  std::printf("  %-28s %8.3f %8.3f %6.2f %7.2f %9.1f %6.2f  %s\n", label, run.seconds,
+              floor.seconds, ratio, target, peakMegabytes(run), memory_ratio,
+              met ? "met" : "MISSED");
+  return met;
+}
+
+// The million-sequence family, plain and compressed, and with the table.
+bool timeFamily(const std::string& batch, const std::string& codons,
+                const std::filesystem::path& dir) {
+  const std::string file = (dir / "family.fasta").string();
+  const std::string base = (dir / "two-family.fasta").string();
+  std::printf("\nGenerating a family of %ld sequences x %ld columns from %ld ancestors ...\n",
+              kFamilySequences, kFamilyColumns, kFamilyAncestors);
+  const auto start = Clock::now();
+  using tarvelin::bench::FamilyAlignment;
+  if (!FamilyAlignment(kFamilySequences, kFamilyColumns, kFamilyAncestors).writeFasta(file) ||
+      !compress(file) || !FamilyAlignment(2, kFamilyColumns, kFamilyAncestors).writeFasta(base)) {
+    return false;
+  }
+  std::printf("  written and compressed in %.1f s: %.1f MB, %.1f MB compressed\n",
+              std::chrono::duration<double>(Clock::now() - start).count(),
+              static_cast<double>(std::filesystem::file_size(file)) / 1e6,
+              static_cast<double>(std::filesystem::file_size(file + ".gz")) / 1e6);
+  const ChildRun two = runChild({batch, "--alignment", base, "--codons", codons, "--output",
+                                 (dir / "two-family.out").string(), "--force"},
+                                {});
+  const double base_mb = peakMegabytes(two);
+  const double matrix_mb =
+      static_cast<double>(kFamilySequences * kFamilyColumns * sizeof(tarvelin::ResidueCode)) / 1e6;
+  std::printf("\nThe family, whole runs (best of %d) on %d cores; floor: LC_ALL=C wc -w FILE,\n",
+              kRepeats, tarvelin::usableCores());
+  std::printf(
+      "for .gz zcat FILE | LC_ALL=C wc -w; byte matrix %.1f MB, two-sequence run %.1f MB\n\n",
+      matrix_mb, base_mb);
+  std::printf("  %-28s %8s %8s %6s %7s %9s %6s\n", "run", "run s", "floor s", "ratio", "target",
+              "peak MB", "ratio");
+  const std::string table = (dir / "family-table.tsv").string();
+  bool met = two.status == 0;
+  met &= timeFamilyRun(batch, codons, dir, file, {}, 1.0, base_mb, matrix_mb, "family.fasta");
+  met &= timeFamilyRun(batch, codons, dir, file + ".gz", {}, 1.0, base_mb, matrix_mb,
+                       "family.fasta.gz");
+  met &= timeFamilyRun(batch, codons, dir, file, {"--keep-gaps", "--table", table}, 3.0, base_mb,
+                       matrix_mb, "family.fasta --table (gaps kept)");
+  std::printf("  (peak memory beyond the two-sequence run: 1.30 x the byte matrix or less)\n");
+  for (const std::string& made : {file, file + ".gz", base, table}) std::filesystem::remove(made);
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -362,9 +452,8 @@ int main(int argc, char** argv) {
     const std::string base = (dir / ("two-" + std::string(name))).string();
     if (!generated.write(path, layout) || !compress(path)) return 1;
     if (!two_sequences.write(base, layout) || !compress(base)) return 1;
-    const double target = layout == Layout::BlockInterleaved ? 1.5 : 1.0;
-    measured.push_back({path, 0, 0, 0, target, 0, 0});
-    measured.push_back({path + ".gz", 0, 0, 0, 1.0, 0, 0});
+    measured.push_back({path, 0, 0, 0, kTimeTarget, 0, 0});
+    measured.push_back({path + ".gz", 0, 0, 0, kTimeTarget, 0, 0});
   }
 
   const double matrix_mb =
@@ -405,7 +494,8 @@ int main(int argc, char** argv) {
     met &= m.run <= m.time_target * m.floor && m.peak_mb - m.base_mb <= 1.3 * matrix_mb;
   }
 
-  std::printf("\nWhole runs (best of %d); floor: LC_ALL=C wc -w FILE FILE, for .gz\n", kRepeats);
+  std::printf("\nWhole runs (best of %d) on %d cores; floor: LC_ALL=C wc -w FILE FILE, for .gz\n",
+              kRepeats, tarvelin::usableCores());
   std::printf("zcat FILE FILE | LC_ALL=C wc -w; residue matrix %.1f MB (one byte a residue)\n\n",
               matrix_mb);
   std::printf("  %-16s %8s %8s %8s %6s %7s %9s %8s %6s\n", "file", "MB", "run s", "floor s",
@@ -432,5 +522,6 @@ int main(int argc, char** argv) {
   std::printf("\nRanking with gaps kept (in-process, best of %d)\n", kRankingRepeats);
   bool ranking_met = true;
   if (!timeRanking(dir, codons, ranking_met)) return 1;
-  return met && table_met && ranking_met ? 0 : 1;
+  const bool family_met = timeFamily(batch, codons, dir);
+  return met && table_met && ranking_met && family_met ? 0 : 1;
 }
