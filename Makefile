@@ -57,7 +57,8 @@ run: build
 	@scripts/run-example $(BUILD)
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target tarvelin-bench
+	cmake --build $(BUILD) -j $(JOBS) --target tarvelin-bench tarvelin-graph-bench
+	$(BUILD)/bench/tarvelin-graph-bench
 	$(BUILD)/bench/tarvelin-bench $(BUILD)/batch/tarvelin-batch examples/ecoli.cod $(BUILD)/bench-data
 
 # make fuzz [FUZZ_SECONDS=60]: each fuzz target in turn for that long, starting

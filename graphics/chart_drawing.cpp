@@ -12,16 +12,36 @@ void drawLine(platform::DC& dc, Point from, Point to) {
   dc.lineTo(to.x, to.y);
 }
 
+// One vertical segment per pixel column, from the highest to the lowest dot
+// of the windows whose dots are centred in the column, 5 pixels wide with
+// the dots' round ends: the union of those dots, with the small gaps
+// between them filled.
+void drawColumnRanges(platform::DC& dc, const ChartScale& scale, const RunState& st,
+                      WindowSpan span) {
+  for (long i = span.first; i < span.end;) {
+    const Point first = scale.dot(i, st.window_prob[i]);
+    int top = first.y;
+    int bottom = first.y;
+    for (++i; i < span.end; ++i) {
+      const Point next = scale.dot(i, st.window_prob[i]);
+      if (next.x != first.x) break;
+      top = std::min(top, next.y);
+      bottom = std::max(bottom, next.y);
+    }
+    dc.ellipse(dotBounds({first.x, top}));
+    if (bottom == top) continue;
+    dc.ellipse(dotBounds({first.x, bottom}));
+    dc.polygon(
+        {{first.x - 2, top}, {first.x + 2, top}, {first.x + 2, bottom}, {first.x - 2, bottom}});
+  }
+}
+
 void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st) {
   // A run released by New leaves no scores; the chart then had no scale,
   // but a window painting late must still not read them.
   if (!st.window_prob.allocated()) return;
   const WindowSpan span = dotWindows(scale, std::min(st.nwindow, st.window_prob.size()));
-  const platform::Brush previous = dc.selectBrush(platform::Brush::Black);
-  for (long i = span.first; i < span.end; ++i) {
-    dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i])));
-  }
-  dc.selectBrush(previous);
+  drawScores(dc, scale, st, span, scoreDrawing(scale, span));
 }
 
 void drawAxes(platform::DC& dc, const ChartScale& scale) {
@@ -58,6 +78,25 @@ void drawParts(platform::DC& dc, const ChartScale& scale, const RunState& st,
 }
 
 }  // namespace
+
+ScoreDrawing scoreDrawing(const ChartScale& scale, WindowSpan span) {
+  const long axis = std::max(1, scale.xAxisEnd().x - scale.origin().x);
+  return span.end - span.first > kWindowsPerPixelColumn * axis ? ScoreDrawing::ColumnRanges
+                                                               : ScoreDrawing::Dots;
+}
+
+void drawScores(platform::DC& dc, const ChartScale& scale, const RunState& st, WindowSpan span,
+                ScoreDrawing how) {
+  const platform::Brush previous = dc.selectBrush(platform::Brush::Black);
+  if (how == ScoreDrawing::ColumnRanges) {
+    drawColumnRanges(dc, scale, st, span);
+  } else {
+    for (long i = span.first; i < span.end; ++i) {
+      dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i])));
+    }
+  }
+  dc.selectBrush(previous);
+}
 
 void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacement align) {
   dc.setTextAlign(align);

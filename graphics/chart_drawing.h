@@ -32,15 +32,29 @@ struct TitleAlignment {
 inline constexpr TitleAlignment kScreenTitleAlignment{kCentreBottom, kLeftTop};
 inline constexpr TitleAlignment kPageTitleAlignment{kCentreTop, kRightBottom};
 
+// How the windows' scores are drawn: a filled 5-pixel dot per window, or,
+// when the chart shows more than kWindowsPerPixelColumn windows per pixel of
+// its x axis, one vertical segment per pixel column from the column's
+// highest dot to its lowest, with round ends, which looks the same and
+// costs a few calls per column instead of one per window.
+enum class ScoreDrawing { Dots, ColumnRanges };
+inline constexpr long kWindowsPerPixelColumn = 4;
+
+// The drawing for the windows `span` of a chart with `scale`.
+ScoreDrawing scoreDrawing(const ChartScale& scale, WindowSpan span);
+
+// The scores of the windows `span` drawn as `how` says, with the black
+// brush (the previous one selected again afterwards).
+void drawScores(platform::DC& dc, const ChartScale& scale, const RunState& st, WindowSpan span,
+                ScoreDrawing how);
+
 // A text at its reference point with `align`.
 void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacement align);
 
-// The chart without titles, as the zoom window shows it: the filled 5-pixel
-// dots of the windows the chart shows (with the black brush, the previous
-// one selected again afterwards), the y axis, then the x axis, the x ticks
-// with their labels centred below the marks, and the y ticks with their
-// labels right- and bottom-aligned at the marks' left ends. Leaves the text
-// alignment at right and bottom.
+// The chart without titles, as the zoom window shows it: the scores of the
+// windows the chart shows (drawScores as scoreDrawing chooses), the y axis, then the x axis, the x
+// ticks with their labels centred below the marks, and the y ticks with their labels right- and
+// bottom-aligned at the marks' left ends. Leaves the text alignment at right and bottom.
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st);
 
 // The same chart with its axis titles: "Base Count" between the x and the y

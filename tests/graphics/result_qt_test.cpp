@@ -27,8 +27,10 @@
 #include <memory>
 #include <string>
 
+#include "graphics/chart_drawing.h"
 #include "graphics/graph_window.h"
 #include "graphics/print_pages.h"
+#include "platform/qt/qt_painter_dc.h"
 #include "platform/qt/qt_peer.h"
 #include "tests/graphics/plot_run.h"
 #include "tests/platform/qt_test_app.h"
@@ -334,6 +336,85 @@ TEST_F(ResultsOnQt, SavesTheGraphAsPictureFilesOfItsClientArea) {
   }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"graph.pdf", "graph.png", "graph.svg"}));
+}
+
+// Scores as a run gives them: each window's is the sum of 20 positions'
+// probabilities, so that neighbouring windows share 19 of them.
+std::vector<float> slidingScores(long windows) {
+  std::vector<float> positions(static_cast<std::size_t>(windows + 19));
+  std::uint32_t state = 12345;
+  for (float& p : positions) {
+    state = state * 1664525u + 1013904223u;
+    p = 0.3f + 0.7f * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  }
+  std::vector<float> scores(static_cast<std::size_t>(windows));
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    for (std::size_t p = i; p < i + 20; ++p) scores[i] += positions[p];
+  }
+  return scores;
+}
+
+QImage drawnScores(const RunState& st, const ChartScale& scale, WindowSpan span, ScoreDrawing how) {
+  QImage image(900, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  platform::QtPainterDC dc(painter, image, {0, 0, 900, 600});
+  dc.applyState();
+  drawScores(dc, scale, st, span, how);
+  return image;
+}
+
+// The black pixels of `a` that have no black pixel of `b` within `reach`
+// pixels (in either direction, diagonals included).
+long unmatchedPixels(const QImage& a, const QImage& b, int reach) {
+  auto black = [](const QImage& image, int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+           image.pixel(x, y) == qRgb(0, 0, 0);
+  };
+  long unmatched = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (!black(a, x, y)) continue;
+      bool near = false;
+      for (int dy = -reach; dy <= reach && !near; ++dy) {
+        for (int dx = -reach; dx <= reach && !near; ++dx) near = black(b, x + dx, y + dy);
+      }
+      unmatched += near ? 0 : 1;
+    }
+  }
+  return unmatched;
+}
+
+// 15,000 windows over a graph 900 pixels wide: one segment per pixel column
+// covers every pixel of one dot per window, and adds only the few between
+// dots that stand apart.
+TEST_F(ResultsOnQt, ColumnRangesDrawThePictureOfTheDots) {
+  const std::vector<float> scores = slidingScores(15000);
+  testing::setScores(
+      st, scores,
+      {static_cast<long>(std::max_element(scores.begin(), scores.end()) - scores.begin())});
+  const std::optional<ChartScale> scale = graphScale(st, 900, 600);
+  ASSERT_TRUE(scale.has_value());
+  const WindowSpan span = dotWindows(*scale, st.nwindow);
+  EXPECT_EQ(scoreDrawing(*scale, span), ScoreDrawing::ColumnRanges);
+  EXPECT_EQ(scoreDrawing(*scale, {0, 2000}), ScoreDrawing::Dots) << "fewer than 4 a pixel";
+
+  const QImage dots = drawnScores(st, *scale, span, ScoreDrawing::Dots);
+  const QImage ranges = drawnScores(st, *scale, span, ScoreDrawing::ColumnRanges);
+  long black = 0;
+  long differ = 0;
+  for (int y = 0; y < dots.height(); ++y) {
+    for (int x = 0; x < dots.width(); ++x) {
+      black += dots.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+      differ += dots.pixel(x, y) != ranges.pixel(x, y) ? 1 : 0;
+    }
+  }
+  ASSERT_GT(black, 20000) << "the dots cover a band across the graph";
+  EXPECT_EQ(unmatchedPixels(dots, ranges, 0), 0) << "every dot's pixel is in a segment";
+  // Neighbouring windows' dots of a column may stand apart by more than a
+  // dot: the segment fills such gaps, and nothing beyond them.
+  EXPECT_EQ(unmatchedPixels(ranges, dots, 4), 0) << "segments only fill the gaps between dots";
+  EXPECT_LT(differ, black / 10) << differ << " of " << black << " pixels differ";
 }
 
 }  // namespace
