@@ -17,7 +17,10 @@ constexpr std::size_t kNamedSequences = 3;
 
 std::vector<UnrankedStretch> stretchesOf(const RunState& st) {
   std::vector<UnrankedStretch> found;
-  if (st.OmitGaps != 1 || !st.w_gap.allocated() || st.w_gap.size() < st.nwindow) return found;
+  if (st.OmitGaps != 1 || !st.w_gap.allocated() || st.w_gap.size() < st.nwindow ||
+      !st.gaps.allocated() || !st.prot.allocated()) {
+    return found;
+  }
   for (long j = 0; j < st.nwindow; ++j) {
     if (st.w_gap[j] != 1) continue;
     if (!found.empty() && found.back().last == j - 1) {
@@ -138,6 +141,17 @@ void findCauses(const RunState& st, UnrankedStretch& s) {
       for (long j = 0; j < st.nseq; ++j) {
         long& other = score[static_cast<std::size_t>(j)];
         if (other > 0 && hasGap(st, j, c.column) && weights.counts(j)) --other;
+      }
+    }
+  }
+  if (open > 0) {
+    // Left over only by rounding in the shares taken away: name every
+    // sequence with a gap there rather than too few.
+    s.causes.clear();
+    for (long i = 0; i < st.nseq; ++i) {
+      if (std::any_of(columns.begin(), columns.end(),
+                      [&](const GapColumn& c) { return hasGap(st, i, c.column); })) {
+        s.causes.push_back(i);
       }
     }
   }
