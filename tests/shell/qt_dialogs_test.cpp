@@ -92,6 +92,20 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   EXPECT_EQ(widgetText(weigh), "Weigh Probabilities");
   EXPECT_LE(weigh->sizeHint().width(), weigh->width());
   EXPECT_FALSE(weigh->isEnabled());
+  // So did the gap group for the tolerance: neither its label nor a fraction
+  // of two decimals is cut.
+  QLabel* fraction_label = nullptr;
+  for (auto* label : window->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (label->text() == "Max gap fraction") fraction_label = label;
+  }
+  ASSERT_NE(fraction_label, nullptr);
+  EXPECT_LE(fraction_label->sizeHint().width(), fraction_label->width());
+  auto* fraction = qobject_cast<QLineEdit*>(controlWidget(dialog, kMaxGapFraction));
+  ASSERT_NE(fraction, nullptr);
+  EXPECT_EQ(fraction->text(), "0");
+  EXPECT_LE(fraction->fontMetrics().horizontalAdvance("0.25") + fraction->textMargins().left() +
+                fraction->textMargins().right(),
+            fraction->contentsRect().width());
 
   // Tab order is template order, over the tab stops.
   std::vector<int> tab_order;
