@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "batch/batch_flags.h"
+#include "engine/calculation/unranked_windows.h"
 #include "engine/codons/genetic_codes.h"
 #include "engine/core/run_host.h"
 #include "engine/core/start_stop_rules.h"
@@ -89,6 +90,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   }
   st.WeighProbs = options.weigh_probabilities ? 1 : 0;
   st.threads = options.threads;
+  st.max_gap_fraction = options.max_gap_fraction;
   st.outfile = options.output.value_or(ChangeExt(options.alignment, "out"));
 
   std::vector<std::string> more_outputs;
@@ -99,6 +101,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   BatchHost host(options, err);
   const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
+  err << unrankedWindowsNote(st, unrankedWindows(st), "--max-gap-fraction");
   if (options.table && !writeProbeTable(st, options.table_options, *options.table, host)) {
     return kExitFailed;
   }

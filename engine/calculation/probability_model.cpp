@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/calculation/ambiguity_codes.h"
+#include "engine/calculation/gap_rule.h"
 #include "engine/core/checked_arrays.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/thread_pool.h"
@@ -92,11 +93,12 @@ void frequencies(const int (&n)[kResidueCodes], long sequences, float (&prob)[kR
 
 // Probabilities are accumulated in the order residue, codon, codon position,
 // each product rounded to a float before it is added: the report's digits
-// depend on that order. `p` is the column's first position.
-void spreadOverCodons(RunState& st, const Column& column, long p) {
+// depend on that order. `p` is the column's first position; `gap` says
+// whether the column is a gap position (gap_rule.h).
+void spreadOverCodons(RunState& st, const Column& column, long p, int gap) {
   float* base_prob = st.base_prob.data();
   for (long q = p; q < p + 3; ++q) {
-    st.gaps[q] = column.nres[kGapCode] > 0 ? 1 : 0;
+    st.gaps[q] = gap;
     for (int b = 0; b < 4; ++b) base_prob[4 * q + b] = 0.0f;
   }
   for (int j = 0; j < 20; ++j) {
@@ -127,6 +129,7 @@ void chooseBestBases(RunState& st, long from, long to) {
 // The columns of one chunk, from the counts to the best bases. `last`
 // receives the stretch's last column when the chunk holds it.
 void modelChunk(RunState& st, long first, long count, bool weighted, double W, Column& last) {
+  const double tolerance = appliedGapFraction(st);
   Column column{};
   const long p0 = 3 * (first - st.istart);
   if (weighted) {
@@ -135,7 +138,9 @@ void modelChunk(RunState& st, long first, long count, bool weighted, double W, C
     for (long k = 0; k < count; ++k) {
       for (int r = 0; r < kResidueCodes; ++r) column.nres[r] = chunk->counts[k][r];
       sharedProbabilities(column.prob, chunk->sums[k], W);
-      spreadOverCodons(st, column, p0 + 3 * k);
+      const double share = gapShare(chunk->sums[k][kGapCode], W);
+      spreadOverCodons(st, column, p0 + 3 * k,
+                       isGapColumn(column.nres[kGapCode], share, tolerance) ? 1 : 0);
     }
   } else {
     const auto counts = std::make_unique<int[][kResidueCodes]>(kChunkColumns);
@@ -143,7 +148,9 @@ void modelChunk(RunState& st, long first, long count, bool weighted, double W, C
     for (long k = 0; k < count; ++k) {
       for (int r = 0; r < kResidueCodes; ++r) column.nres[r] = counts[k][r];
       frequencies(column.nres, st.NSEQ, column.prob);
-      spreadOverCodons(st, column, p0 + 3 * k);
+      const double share = gapShare(column.nres[kGapCode], static_cast<double>(st.NSEQ));
+      spreadOverCodons(st, column, p0 + 3 * k,
+                       isGapColumn(column.nres[kGapCode], share, tolerance) ? 1 : 0);
     }
   }
   chooseBestBases(st, p0, p0 + 3 * count);

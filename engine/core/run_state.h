@@ -49,6 +49,10 @@ struct RunState {
   // The threads the calculation may use (thread_pool.h): 0 for every core
   // the process may run on. Every result is the same whatever the number.
   int threads = 0;
+  // The tolerance of the gap rule (gap_rule.h): with gap windows omitted, a
+  // column is a gap position only when more than this share of the
+  // sequences have a gap there; 0: when any sequence has one.
+  double max_gap_fraction = 0;
 
   // Streams: the input file being read, and the report, which the run
   // writes as a replacement of st.outfile and leaves open once committed.

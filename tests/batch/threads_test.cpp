@@ -76,11 +76,14 @@ TEST_F(ThreadCounts, ALargeAlignmentWeightedAndNot) {
     std::ofstream weights("large.wts");
     for (long s = 1; s <= 2100; ++s) weights << "seq" << s << ' ' << 0.1 * (s % 7 + 1) << '\n';
   }
-  const std::vector<std::string> args = {"--alignment", "large.msf", "--codons", "ecoli.cod",
-                                         "--keep-gaps"};
-  expectTheSameOutputs(args);
+  const std::vector<std::string> args = {"--alignment", "large.msf", "--codons", "ecoli.cod"};
+  std::vector<std::string> kept = args;
+  kept.push_back("--keep-gaps");
+  expectTheSameOutputs(kept);
+  // The gap shares of a tolerance are sums of weights too.
   std::vector<std::string> weighted = args;
-  weighted.insert(weighted.end(), {"--user-weights", "large.wts", "--weigh-probabilities"});
+  weighted.insert(weighted.end(), {"--user-weights", "large.wts", "--weigh-probabilities",
+                                   "--max-gap-fraction", "0.1"});
   expectTheSameOutputs(weighted);
 }
 
