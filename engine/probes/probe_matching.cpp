@@ -16,6 +16,8 @@ constexpr long kWordBits = 64;
 // stored that way; its size keeps a block near this many bytes.
 constexpr long kBlockBytes = 4L << 20;
 constexpr long kMostBlockColumns = 64;
+// Columns built in one pass over the rows when blocks hold fewer.
+constexpr long kBuiltTogether = 4;
 
 }  // namespace
 
@@ -76,30 +78,47 @@ std::uint32_t ProbeMatcher::acceptedCodes(long start, const BaseSet* sets, long 
 const ProbeMatcher::Block& ProbeMatcher::block(long number) {
   std::unique_ptr<Block>& slot = blocks_[static_cast<std::size_t>(number)];
   if (slot != nullptr) return *slot;
-  auto made = std::make_unique<Block>();
-  made->first_column = number * block_columns_;
-  made->columns = std::min(block_columns_, st_.istop - st_.istart - made->first_column);
-  made->present.assign(static_cast<std::size_t>(made->columns), 0);
-  made->bits.assign(static_cast<std::size_t>(made->columns * kResidueCodes * words_), 0);
+  // Every row lies a whole alignment row from the next, so a pass over the
+  // rows costs a cache line per row however few columns it reads: blocks of
+  // few columns (those of many sequences) are built several at a time, the
+  // ones the windows ahead will ask for next.
+  long last = number;
+  while (last + 1 < static_cast<long>(blocks_.size()) &&
+         blocks_[static_cast<std::size_t>(last + 1)] == nullptr &&
+         (last + 2 - number) * block_columns_ <= kBuiltTogether) {
+    ++last;
+  }
+  std::vector<Block*> made;
+  for (long b = number; b <= last; ++b) {
+    auto fresh = std::make_unique<Block>();
+    fresh->first_column = b * block_columns_;
+    fresh->columns = std::min(block_columns_, st_.istop - st_.istart - fresh->first_column);
+    fresh->present.assign(static_cast<std::size_t>(fresh->columns), 0);
+    fresh->bits.assign(static_cast<std::size_t>(fresh->columns * kResidueCodes * words_), 0);
+    made.push_back(fresh.get());
+    blocks_[static_cast<std::size_t>(b)] = std::move(fresh);
+    live_.push_back(b);
+  }
   const ResidueCode* prot = st_.prot.data();
   for (long i = 0; i < st_.nseq; ++i) {
-    const ResidueCode* row = prot + i * st_.num + st_.istart + made->first_column;
+    const ResidueCode* row = prot + i * st_.num + st_.istart;
     const Word bit = Word{1} << (i % kWordBits);
-    for (long k = 0; k < made->columns; ++k) {
-      // A code the alignment readers never give counts as a gap.
-      const int r = row[k] >= 0 && row[k] < kResidueCodes ? row[k] : kGapCode;
-      made->present[static_cast<std::size_t>(k)] |= 1u << r;
-      made->bits[static_cast<std::size_t>((k * kResidueCodes + r) * words_ + i / kWordBits)] |= bit;
+    for (Block* b : made) {
+      for (long k = 0; k < b->columns; ++k) {
+        const int given = row[b->first_column + k];
+        // A code the alignment readers never give counts as a gap.
+        const int r = given >= 0 && given < kResidueCodes ? given : kGapCode;
+        b->present[static_cast<std::size_t>(k)] |= 1u << r;
+        b->bits[static_cast<std::size_t>((k * kResidueCodes + r) * words_ + i / kWordBits)] |= bit;
+      }
     }
   }
-  slot = std::move(made);
-  live_.push_back(number);
-  return *slot;
+  return *blocks_[static_cast<std::size_t>(number)];
 }
 
-void ProbeMatcher::releaseOutside(long first, long last) {
+void ProbeMatcher::releaseBefore(long first) {
   std::erase_if(live_, [&](long number) {
-    if (number >= first && number <= last) return false;
+    if (number >= first) return false;
     blocks_[static_cast<std::size_t>(number)].reset();
     return true;
   });
@@ -108,7 +127,7 @@ void ProbeMatcher::releaseOutside(long first, long last) {
 long ProbeMatcher::matched(long start, const BaseSet* sets, long length) {
   const long first_column = start / 3;
   const long last_column = (start + length - 1) / 3;
-  releaseOutside(first_column / block_columns_, last_column / block_columns_);
+  releaseBefore(first_column / block_columns_);
 
   std::fill(kept_.begin(), kept_.end(), ~Word{0});
   if (st_.nseq % kWordBits != 0) kept_.back() = (Word{1} << (st_.nseq % kWordBits)) - 1;

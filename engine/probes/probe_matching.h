@@ -34,8 +34,9 @@ class ProbeMatcher {
   // The number of sequences matched by the probe whose `length` base sets
   // are at `sets`, over the window starting at position `start` of the
   // stretch (counted from 0). The column bit sets are built as windows need
-  // them and dropped behind them, so windows asked for in increasing `start`
-  // build each column once. May throw std::bad_alloc.
+  // them (with a few columns ahead) and dropped behind them, so windows asked
+  // for in increasing `start` build each column once. May throw
+  // std::bad_alloc.
   long matched(long start, const BaseSet* sets, long length);
 
   // The residue codes (bit r for code r, ambiguity codes included) that the
@@ -46,7 +47,7 @@ class ProbeMatcher {
  private:
   struct Block;
   const Block& block(long number);
-  void releaseOutside(long first, long last);
+  void releaseBefore(long first);
 
   const RunState& st_;
   long words_;          // 64-bit words of a bit set over the sequences

@@ -139,84 +139,104 @@ TEST_F(ProbeMatching, AnAmbiguityCodeMatchesWhenOneOfItsResiduesDoes) {
 // The bit sets against the definition, counted the slow way: many sequences
 // (more than one word of bits), a stretch of more than one block of columns,
 // windows of many lengths and frames, in order and out of order.
-TEST_F(ProbeMatching, CountsAsTheDefinitionOnALargerFamily) {
-  std::uint64_t state = 0x2545f4914f6cdd1dULL;
-  auto next = [&state](std::uint64_t n) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<long>(state % n);
-  };
-  const long kSequences = 150;
-  const long kColumns = 140;
-  std::string consensus;
-  for (long c = 0; c < kColumns; ++c) consensus += pcode[next(20)];
-  std::vector<std::string> rows;
-  const std::string kOthers = "ACDEFGHIKLMNPQRSTVWYBZJX.";
-  for (long i = 0; i < kSequences; ++i) {
-    std::string row = consensus;
-    for (char& r : row) {
-      if (next(5) == 0) r = kOthers[static_cast<std::size_t>(next(kOthers.size()))];
-    }
-    rows.push_back(row);
-  }
-  alignment(rows);
-  // The standard code, with one codon of each residue left without preference.
-  for (int i = 0; i < 64; ++i) {
-    const int r = residueCode(the_code[i]);
-    if (r < 0 || r >= kGapCode) continue;
-    codon(the_code[i], {code[i / 16], code[(i / 4) % 4], code[i % 4]}, st.ncodon[r] == 1 ? 0 : 1);
-  }
-
-  auto slowCount = [&](long start, const std::vector<BaseSet>& sets) {
-    const long end = start + static_cast<long>(sets.size());
-    long count = 0;
+class ProbeMatchingFamily : public ProbeMatching {
+ protected:
+  // Every window of `windows` (start, length) counts as slowCount does over
+  // a family of `kSequences` x `kColumns` near one consensus.
+  void expectCountsAsTheDefinition(const long kSequences, const long kColumns,
+                                   const std::vector<std::pair<long, long>>& windows) {
+    std::uint64_t state = 0x2545f4914f6cdd1dULL;
+    auto next = [&state](std::uint64_t n) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      return static_cast<long>(state % n);
+    };
+    std::string consensus;
+    for (long c = 0; c < kColumns; ++c) consensus += pcode[next(20)];
+    std::vector<std::string> rows;
+    const std::string kOthers = "ACDEFGHIKLMNPQRSTVWYBZJX.";
     for (long i = 0; i < kSequences; ++i) {
-      bool all = true;
-      for (long c = start / 3; all && c <= (end - 1) / 3; ++c) {
-        const std::uint32_t residues = possibleResidues(st.prot[i * st.num + c]);
-        bool some = false;
-        for (int r = 0; r < kGapCode && !some; ++r) {
-          if ((residues & (1u << r)) == 0) continue;
-          for (int k = 0; k < st.ncodon[r] && !some; ++k) {
-            if (!(st.codtab[r][k] > 0)) continue;
-            some = true;
-            for (long p = std::max(start, 3 * c); p < std::min(end, 3 * c + 3); ++p) {
-              some = some && (sets[p - start] & (1u << st.codlist[r][k][p - 3 * c])) != 0;
+      std::string row = consensus;
+      for (char& r : row) {
+        if (next(5) == 0) r = kOthers[static_cast<std::size_t>(next(kOthers.size()))];
+      }
+      rows.push_back(row);
+    }
+    alignment(rows);
+    // The standard code, with one codon of each residue left without preference.
+    for (int i = 0; i < 64; ++i) {
+      const int r = residueCode(the_code[i]);
+      if (r < 0 || r >= kGapCode) continue;
+      codon(the_code[i], {code[i / 16], code[(i / 4) % 4], code[i % 4]}, st.ncodon[r] == 1 ? 0 : 1);
+    }
+
+    auto slowCount = [&](long start, const std::vector<BaseSet>& sets) {
+      const long end = start + static_cast<long>(sets.size());
+      long count = 0;
+      for (long i = 0; i < kSequences; ++i) {
+        bool all = true;
+        for (long c = start / 3; all && c <= (end - 1) / 3; ++c) {
+          const std::uint32_t residues = possibleResidues(st.prot[i * st.num + c]);
+          bool some = false;
+          for (int r = 0; r < kGapCode && !some; ++r) {
+            if ((residues & (1u << r)) == 0) continue;
+            for (int k = 0; k < st.ncodon[r] && !some; ++k) {
+              if (!(st.codtab[r][k] > 0)) continue;
+              some = true;
+              for (long p = std::max(start, 3 * c); p < std::min(end, 3 * c + 3); ++p) {
+                some = some && (sets[p - start] & (1u << st.codlist[r][k][p - 3 * c])) != 0;
+              }
             }
           }
+          all = some;
         }
-        all = some;
+        count += all ? 1 : 0;
       }
-      count += all ? 1 : 0;
-    }
-    return count;
-  };
-  // A probe near the consensus: its codons' bases, widened at random.
-  auto probeAt = [&](long start, long length) {
-    std::vector<BaseSet> sets;
-    for (long p = start; p < start + length; ++p) {
-      const int r = residueCode(consensus[p / 3]);
-      const int b = st.codlist[r][0][p % 3];
-      sets.push_back(static_cast<BaseSet>((1u << b) | (next(3) == 0 ? next(16) : 0)));
-    }
-    return sets;
-  };
+      return count;
+    };
+    // A probe near the consensus: its codons' bases, widened at random.
+    auto probeAt = [&](long start, long length) {
+      std::vector<BaseSet> sets;
+      for (long p = start; p < start + length; ++p) {
+        const int r = residueCode(consensus[p / 3]);
+        const int b = st.codlist[r][0][p % 3];
+        sets.push_back(static_cast<BaseSet>((1u << b) | (next(3) == 0 ? next(16) : 0)));
+      }
+      return sets;
+    };
 
-  ProbeMatcher matcher(st);
-  long nonzero = 0;
+    ProbeMatcher matcher(st);
+    long nonzero = 0;
+    for (const auto& [start, length] : windows) {
+      const std::vector<BaseSet> sets = probeAt(start, length);
+      const long expected = slowCount(start, sets);
+      ASSERT_EQ(matcher.matched(start, sets.data(), length), expected) << start << " " << length;
+      if (expected > 0) ++nonzero;
+    }
+    EXPECT_GT(nonzero, static_cast<long>(windows.size()) / 2);
+  }
+};
+
+TEST_F(ProbeMatchingFamily, CountsAsTheDefinitionOnALargerFamily) {
   std::vector<std::pair<long, long>> windows;
-  for (long start = 0; start + 200 <= 3 * kColumns; start += 7) {
+  for (long start = 0; start + 200 <= 3 * 140; start += 7) {
     for (const long length : {1L, 2L, 5L, 20L, 61L, 200L}) windows.emplace_back(start, length);
   }
-  windows.insert(windows.end(), {{400, 20}, {3, 20}, {191, 3}, {0, 3 * kColumns}});
-  for (const auto& [start, length] : windows) {
-    const std::vector<BaseSet> sets = probeAt(start, length);
-    const long expected = slowCount(start, sets);
-    ASSERT_EQ(matcher.matched(start, sets.data(), length), expected) << start << " " << length;
-    if (expected > 0) ++nonzero;
+  windows.insert(windows.end(), {{400, 20}, {3, 20}, {191, 3}, {0, 3 * 140}});
+  expectCountsAsTheDefinition(150, 140, windows);
+}
+
+// 700,000 sequences: a column's bit sets fill a block of their own, and the
+// matcher builds several columns in one pass over the rows, ahead of the
+// windows; windows in order, then one far behind.
+TEST_F(ProbeMatchingFamily, CountsAsTheDefinitionWithBlocksOfOneColumn) {
+  std::vector<std::pair<long, long>> windows;
+  for (long start = 0; start + 9 <= 3 * 10; start += 4) {
+    for (const long length : {1L, 9L}) windows.emplace_back(start, length);
   }
-  EXPECT_GT(nonzero, static_cast<long>(windows.size()) / 2);
+  windows.insert(windows.end(), {{0, 30}, {2, 5}});
+  expectCountsAsTheDefinition(700000, 10, windows);
 }
 
 }  // namespace
