@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <new>
+#include <queue>
 
 #include "engine/calculation/gap_rule.h"
 #include "engine/core/residue_codes.h"
@@ -39,6 +43,9 @@ struct GapColumn {
   long gapped = 0;
   double weight = 0;  // the gapped sequences' count or weight
   bool open = true;   // still a gap position
+  // Those with a gap there, in alignment order; 32 bits each, since a family
+  // of a million sequences may have a third of them gapped here.
+  std::vector<std::uint32_t> sequences;
 };
 
 // What the run's gap rule counts of each sequence: 1, or its weight when the
@@ -75,13 +82,22 @@ std::vector<GapColumn> gapColumnsOf(const RunState& st, const UnrankedStretch& s
     if (st.gaps[p] != 1) continue;
     GapColumn c;
     c.column = st.istart + p / 3;
-    // Added up in alignment order, as the probability model adds its share.
-    for (long i = 0; i < st.nseq; ++i) {
+    columns.push_back(c);
+  }
+  // One pass down the rows, each reading only its stretch of columns: a
+  // pass down each column would cost a cache line per row and column. More
+  // sequences than 32 bits number go without the note, as without memory.
+  if (st.nseq > static_cast<long>(std::numeric_limits<std::uint32_t>::max())) {
+    throw std::bad_alloc();
+  }
+  for (long i = 0; i < st.nseq; ++i) {
+    for (GapColumn& c : columns) {
       if (st.prot[i * st.num + c.column] != kGapCode) continue;
+      // Added up in alignment order, as the probability model adds its share.
       ++c.gapped;
       c.weight += weights.of(i);
+      c.sequences.push_back(static_cast<std::uint32_t>(i));
     }
-    columns.push_back(c);
   }
   return columns;
 }
@@ -114,23 +130,38 @@ void findCauses(const RunState& st, UnrankedStretch& s) {
   s.hundredths = rankingHundredths(columns, weights);
 
   std::vector<long> score(static_cast<std::size_t>(st.nseq), 0);
-  long gapped_sequences = 0;
-  for (long i = 0; i < st.nseq; ++i) {
-    bool gapped = false;
-    for (const GapColumn& c : columns) {
-      if (!hasGap(st, i, c.column)) continue;
-      gapped = true;
+  std::vector<bool> gapped(static_cast<std::size_t>(st.nseq), false);
+  for (const GapColumn& c : columns) {
+    for (const std::uint32_t i : c.sequences) {
+      gapped[static_cast<std::size_t>(i)] = true;
       if (weights.counts(i)) ++score[static_cast<std::size_t>(i)];
     }
-    if (gapped) ++gapped_sequences;
   }
+  const long gapped_sequences = std::count(gapped.begin(), gapped.end(), true);
+  // The sequences by score, each score's first in alignment order on top,
+  // so that the next cause (the highest score, the first in alignment order
+  // among equals) is found at once: a family of a million sequences may
+  // have a third of them gapped in one stretch. A sequence whose score
+  // falls joins the lower score's queue; its old entry is dropped when met.
+  using Queue = std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>>;
+  std::vector<Queue> by_score(columns.size() + 1);
+  for (long i = 0; i < st.nseq; ++i) {
+    const long n = score[static_cast<std::size_t>(i)];
+    if (n > 0) by_score[static_cast<std::size_t>(n)].push(static_cast<std::uint32_t>(i));
+  }
+  long top = static_cast<long>(columns.size());
   long open = static_cast<long>(columns.size());
   while (open > 0) {
-    const auto best = std::max_element(score.begin(), score.end());
-    if (*best <= 0) break;
-    const long i = best - score.begin();
+    for (; top > 0; --top) {
+      Queue& queue = by_score[static_cast<std::size_t>(top)];
+      while (!queue.empty() && score[queue.top()] != top) queue.pop();
+      if (!queue.empty()) break;
+    }
+    if (top <= 0) break;
+    const long i = by_score[static_cast<std::size_t>(top)].top();
+    by_score[static_cast<std::size_t>(top)].pop();
     s.causes.push_back(i);
-    *best = -1;
+    score[static_cast<std::size_t>(i)] = -1;
     for (GapColumn& c : columns) {
       if (!hasGap(st, i, c.column)) continue;
       --c.gapped;
@@ -138,9 +169,12 @@ void findCauses(const RunState& st, UnrankedStretch& s) {
       if (!c.open || weights.isGap(c)) continue;
       c.open = false;
       --open;
-      for (long j = 0; j < st.nseq; ++j) {
-        long& other = score[static_cast<std::size_t>(j)];
-        if (other > 0 && hasGap(st, j, c.column) && weights.counts(j)) --other;
+      for (const std::uint32_t j : c.sequences) {
+        long& other = score[j];
+        if (other > 0 && weights.counts(j)) {
+          --other;
+          if (other > 0) by_score[static_cast<std::size_t>(other)].push(j);
+        }
       }
     }
   }
