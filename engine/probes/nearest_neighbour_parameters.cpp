@@ -179,6 +179,52 @@ Key rotated(const Key& k) { return {k.d, k.c, k.b, k.a}; }
 
 NnTerm termOf(const Entry& e) { return {e.dH, e.dS}; }
 
+// The entropy of a loop from its dG37, extended past the table's lengths by
+// dG(n) = dG(x) + 2.44 R T ln(n / x) from the longest tabulated x below n.
+NnTerm loopTerm(int n, double LoopRow::*column) {
+  const LoopRow* below = nullptr;
+  for (const LoopRow& row : kLoops) {
+    if (row.n <= n && row.*column > 0) below = &row;
+  }
+  if (below == nullptr) std::abort();  // a loop the callers never ask for
+  double dG = below->*column;
+  if (below->n != n) {
+    dG += 2.44 * kGasConstant * kLoopTemperature / 1000 *
+          std::log(static_cast<double>(n) / static_cast<double>(below->n));
+  }
+  return {0, -1000 * dG / kLoopTemperature};
+}
+
+// A loop and its closing pair as one number, two bits per base.
+int indexOf(const int* bases, int length) {
+  int index = 0;
+  for (int i = 0; i < length; ++i) index = 4 * index + bases[i];
+  return index;
+}
+
+// The loop terms and bonuses looked up once: the alignment asks for them in
+// its innermost loop.
+void addLoops(NnParameters& p) {
+  for (int n = 1; n < NnParameters::kCachedLoops; ++n) {
+    if (n >= 3) p.hairpin_loop[n] = loopTerm(n, &LoopRow::hairpin);
+    p.bulge_loop[n] = loopTerm(n, &LoopRow::bulge);
+    if (n >= 3) p.internal_loop[n] = loopTerm(n, &LoopRow::internal);
+  }
+  for (int d = 0; d < NnParameters::kCachedLoops; ++d) {
+    p.asymmetry[d] = {0, -1000 * 0.3 * d / kLoopTemperature};
+  }
+  for (const Entry& e : kTriloops) {
+    int codes[5];
+    for (int i = 0; i < 5; ++i) codes[i] = baseCode(e.key[i]);
+    p.triloop[indexOf(codes, 5)] = termOf(e);
+  }
+  for (const Entry& e : kTetraloops) {
+    int codes[6];
+    for (int i = 0; i < 6; ++i) codes[i] = baseCode(e.key[i]);
+    p.tetraloop[indexOf(codes, 6)] = termOf(e);
+  }
+}
+
 NnParameters build() {
   NnParameters p;
   auto putStack = [&p](const Key& k, NnTerm t) {
@@ -206,35 +252,11 @@ NnParameters build() {
       p.dangle3[k.d][k.b][k.c] = termOf(e);
     }
   }
+  addLoops(p);
   p.initiation = kInitiation;
   p.terminal_at = kTerminalAt;
   p.symmetry = kSymmetry;
   return p;
-}
-
-// The entropy of a loop from its dG37, extended past the table's lengths by
-// dG(n) = dG(x) + 2.44 R T ln(n / x) from the longest tabulated x below n.
-NnTerm loopTerm(int n, double LoopRow::*column) {
-  const LoopRow* below = nullptr;
-  for (const LoopRow& row : kLoops) {
-    if (row.n <= n && row.*column > 0) below = &row;
-  }
-  if (below == nullptr) std::abort();  // a loop the callers never ask for
-  double dG = below->*column;
-  if (below->n != n) {
-    dG += 2.44 * kGasConstant * kLoopTemperature / 1000 *
-          std::log(static_cast<double>(n) / static_cast<double>(below->n));
-  }
-  return {0, -1000 * dG / kLoopTemperature};
-}
-
-NnTerm bonusOf(const int* bases, int length, const Entry* table, std::size_t count) {
-  for (std::size_t e = 0; e < count; ++e) {
-    bool same = true;
-    for (int i = 0; i < length && same; ++i) same = baseCode(table[e].key[i]) == bases[i];
-    if (same) return termOf(table[e]);
-  }
-  return {};
 }
 
 }  // namespace
@@ -244,17 +266,26 @@ const NnParameters& nnParameters() {
   return parameters;
 }
 
-NnTerm hairpinLoop(int n) { return loopTerm(n, &LoopRow::hairpin); }
-NnTerm bulgeLoop(int n) { return loopTerm(n, &LoopRow::bulge); }
-NnTerm internalLoop(int n) { return loopTerm(n, &LoopRow::internal); }
-
-NnTerm triloopBonus(const int* bases) { return bonusOf(bases, 5, kTriloops, std::size(kTriloops)); }
-NnTerm tetraloopBonus(const int* bases) {
-  return bonusOf(bases, 6, kTetraloops, std::size(kTetraloops));
+NnTerm hairpinLoop(int n) {
+  return n < NnParameters::kCachedLoops ? nnParameters().hairpin_loop[n]
+                                        : loopTerm(n, &LoopRow::hairpin);
+}
+NnTerm bulgeLoop(int n) {
+  return n < NnParameters::kCachedLoops ? nnParameters().bulge_loop[n]
+                                        : loopTerm(n, &LoopRow::bulge);
+}
+NnTerm internalLoop(int n) {
+  return n < NnParameters::kCachedLoops ? nnParameters().internal_loop[n]
+                                        : loopTerm(n, &LoopRow::internal);
 }
 
+NnTerm triloopBonus(const int* bases) { return nnParameters().triloop[indexOf(bases, 5)]; }
+NnTerm tetraloopBonus(const int* bases) { return nnParameters().tetraloop[indexOf(bases, 6)]; }
+
 NnTerm loopAsymmetry(int left, int right) {
-  return {0, -1000 * 0.3 * std::abs(left - right) / kLoopTemperature};
+  const int d = std::abs(left - right);
+  return d < NnParameters::kCachedLoops ? nnParameters().asymmetry[d]
+                                        : NnTerm{0, -1000 * 0.3 * d / kLoopTemperature};
 }
 
 }  // namespace tarvelin

@@ -31,6 +31,18 @@ struct NnParameters {
   // indexed [a][b][d].
   NnTerm dangle5[4][4][4];
 
+  // The loop terms of loops of 1 to kCachedLoops - 1 bases as hairpinLoop,
+  // bulgeLoop, internalLoop and loopAsymmetry give them (by the number of
+  // bases, or the difference of the sides), and the tri- and tetraloop bonuses
+  // by their bases, two bits each, first base highest.
+  static constexpr int kCachedLoops = 64;
+  NnTerm hairpin_loop[kCachedLoops];
+  NnTerm bulge_loop[kCachedLoops];
+  NnTerm internal_loop[kCachedLoops];
+  NnTerm asymmetry[kCachedLoops];
+  NnTerm triloop[1 << 10];
+  NnTerm tetraloop[1 << 12];
+
   NnTerm initiation;   // once per duplex
   NnTerm terminal_at;  // per helix end closed by A.T
   NnTerm symmetry;     // a duplex of a sequence with its own reverse complement

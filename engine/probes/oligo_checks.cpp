@@ -42,9 +42,8 @@ std::optional<double> tmOf(const std::optional<StructureEnergy>& structure) {
 Structures structuresOf(const std::vector<int>& oligo, const MeltConditions& conditions) {
   const int* b = oligo.data();
   const long n = static_cast<long>(oligo.size());
-  return {tmOf(bestHairpin(b, n, conditions)),
-          tmOf(bestDuplex(b, n, b, n, DuplexEnds::Any, conditions)),
-          tmOf(bestDuplex(b, n, b, n, DuplexEnds::FirstThree, conditions))};
+  const Duplexes dimers = bestDuplexes(b, n, b, n, conditions);
+  return {tmOf(bestHairpin(b, n, conditions)), tmOf(dimers.any), tmOf(dimers.first_three)};
 }
 
 }  // namespace

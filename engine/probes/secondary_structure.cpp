@@ -14,9 +14,9 @@ constexpr double kGasConstant = 1.987;  // cal/(K mol)
 constexpr double kKelvin = 273.15;
 constexpr int kMaxLoop = 30;  // unpaired bases in one bulge or interior loop
 constexpr int kMinHairpinLoop = 3;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The parameters hold at 37 degrees C, where "most stable" is judged.
 constexpr double kReference = kKelvin + 37;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool pairs(int x, int y) { return x + y == 3; }
 bool isAt(int x, int y) { return x == 0 || y == 0; }
@@ -39,8 +39,8 @@ NnTerm terminalAt(int x, int y) { return isAt(x, y) ? nnParameters().terminal_at
 // top[di + 1].bottom[dj + 1], di and dj unpaired bases on either side. False
 // where the tables hold no term (two mismatches side by side are an interior
 // loop of two, which no rule covers).
-bool loopBetween(const int* top, int di, const int* bottom, int dj, NnTerm& term) {
-  const NnParameters& p = nnParameters();
+bool loopBetween(const NnParameters& p, const int* top, int di, const int* bottom, int dj,
+                 NnTerm& term) {
   const int t_in = top[di + 1];
   const int b_in = bottom[dj + 1];
   if (di == 0 && dj == 0) {
@@ -59,12 +59,14 @@ bool loopBetween(const int* top, int di, const int* bottom, int dj, NnTerm& term
   if (di == 0 || dj == 0) {
     const int k = di + dj;
     // A bulge of one base keeps the helix stacked across it.
-    term = k == 1 ? bulgeLoop(1) + p.stack[top[0]][t_in][bottom[0]][b_in]
-                  : bulgeLoop(k) + terminalAt(top[0], bottom[0]) + terminalAt(t_in, b_in);
+    const NnTerm at_ends = isAt(top[0], bottom[0]) ? p.terminal_at : NnTerm{};
+    const NnTerm at_inner = isAt(t_in, b_in) ? p.terminal_at : NnTerm{};
+    term = k == 1 ? p.bulge_loop[1] + p.stack[top[0]][t_in][bottom[0]][b_in]
+                  : p.bulge_loop[k] + at_ends + at_inner;
     return true;
   }
   if (di + dj < 3) return false;
-  term = internalLoop(di + dj) + loopAsymmetry(di, dj) +
+  term = p.internal_loop[di + dj] + p.asymmetry[di > dj ? di - dj : dj - di] +
          p.terminal_mismatch[top[0]][top[1]][bottom[0]][bottom[1]] +
          p.terminal_mismatch[b_in][bottom[dj]][t_in][top[di]];
   return true;
@@ -122,19 +124,79 @@ struct Best {
 
 double freeEnergy(const NnTerm& t, double kelvin) { return 1000 * t.dH - kelvin * t.dS; }
 
+// For each number of unpaired bases between two pairs, a free energy at 37
+// degrees C that no loop of that size goes below (before the salt term): the
+// searches skip a loop that could not beat the best already found, so they
+// give what the full search gives, sooner.
+struct LoopFloors {
+  double by_size[kMaxLoop + 1];
+};
+
+LoopFloors buildFloors() {
+  const NnParameters& p = nnParameters();
+  double stack = kInfinity;
+  double mismatch = kInfinity;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      for (int c = 0; c < 4; ++c) {
+        for (int d = 0; d < 4; ++d) {
+          if (p.known_stack[a][b][c][d])
+            stack = std::min(stack, freeEnergy(p.stack[a][b][c][d], kReference));
+          mismatch = std::min(mismatch, freeEnergy(p.terminal_mismatch[a][b][c][d], kReference));
+        }
+      }
+    }
+  }
+  LoopFloors floors;
+  floors.by_size[0] = stack;
+  floors.by_size[1] = freeEnergy(p.bulge_loop[1], kReference) + stack;
+  floors.by_size[2] = std::min(2 * stack, freeEnergy(p.bulge_loop[2], kReference));
+  for (int n = 3; n <= kMaxLoop; ++n) {
+    floors.by_size[n] = std::min(freeEnergy(p.bulge_loop[n], kReference),
+                                 freeEnergy(p.internal_loop[n], kReference) + 2 * mismatch);
+  }
+  return floors;
+}
+
+const LoopFloors& loopFloors() {
+  static const LoopFloors floors = buildFloors();
+  return floors;
+}
+
 // One pass of the duplex alignment at temperature `kelvin`: each cell holds
 // the helix of least free energy that opens at an end and reaches the pair
 // (i, k) last.
 // `close(i, k, term)` gives what ends the structure after that pair.
+// The best duplex of all, and the best one whose last pair holds top's
+// 3'-terminal base.
+struct DuplexBests {
+  Best any;
+  Best first_three;
+};
+
 template <typename Close>
-Best duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close) {
+DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close) {
+  const NnParameters& p = nnParameters();
+  const LoopFloors& floors = loopFloors();
   thread_local std::vector<NnTerm> cells;
   thread_local std::vector<double> free;
   const long width = s.m;
   cells.assign(static_cast<std::size_t>(s.n * s.m), NnTerm{});
   free.assign(static_cast<std::size_t>(s.n * s.m), kInfinity);
-  Best best;
-  double best_free = kInfinity;
+  // The bottom positions that pair with each top position, row by row.
+  thread_local std::vector<long> paired;
+  thread_local std::vector<long> row_start;
+  paired.clear();
+  row_start.assign(static_cast<std::size_t>(s.n) + 1, 0);
+  for (long i = 0; i < s.n; ++i) {
+    for (long k = 0; k < s.m; ++k) {
+      if (pairs(s.top[i], s.bottom[k])) paired.push_back(k);
+    }
+    row_start[static_cast<std::size_t>(i) + 1] = static_cast<long>(paired.size());
+  }
+  DuplexBests best;
+  double any_free = kInfinity;
+  double three_free = kInfinity;
   for (long i = 0; i < s.n; ++i) {
     for (long k = 0; k < s.m; ++k) {
       if (!pairs(s.top[i], s.bottom[k])) continue;
@@ -148,11 +210,22 @@ Best duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close c
       }
       for (long pi = i - 1; pi >= 0 && i - pi - 1 <= kMaxLoop; --pi) {
         const int di = static_cast<int>(i - pi - 1);
-        for (long pk = k - 1; pk >= 0 && di + (k - pk - 1) <= kMaxLoop; --pk) {
+        // Only the pairs of row pi can come before: walk them from k down.
+        const long* row = paired.data() + row_start[static_cast<std::size_t>(pi)];
+        for (long r = row_start[static_cast<std::size_t>(pi) + 1] -
+                      row_start[static_cast<std::size_t>(pi)] - 1;
+             r >= 0; --r) {
+          const long pk = row[r];
+          if (pk >= k) continue;
+          if (di + (k - pk - 1) > kMaxLoop) break;
           const double before = free[static_cast<std::size_t>(pi * width + pk)];
           if (before == kInfinity) continue;
+          if (kelvin == kReference &&
+              before + floors.by_size[di + (k - pk - 1)] - kelvin * salt_per_pair >= cell_free) {
+            continue;
+          }
           NnTerm loop;
-          if (!loopBetween(s.top + pi, di, s.bottom + pk, static_cast<int>(k - pk - 1), loop)) {
+          if (!loopBetween(p, s.top + pi, di, s.bottom + pk, static_cast<int>(k - pk - 1), loop)) {
             continue;
           }
           loop.dS += salt_per_pair;
@@ -168,10 +241,13 @@ Best duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close c
       NnTerm end;
       if (!close(i, k, end)) continue;
       const double total = cell_free + freeEnergy(end, kelvin);
-      if (total < best_free) {
-        best_free = total;
-        best.found = true;
-        best.energy = cell + end;
+      if (total < any_free) {
+        any_free = total;
+        best.any = {true, cell + end};
+      }
+      if (i == s.n - 1 && total < three_free) {
+        three_free = total;
+        best.first_three = {true, cell + end};
       }
     }
   }
@@ -196,6 +272,8 @@ double saltPerPair(const MeltConditions& conditions) {
 // more such stems side by side, each with its open end.
 Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
                 double salt_per_pair) {
+  const NnParameters& params = nnParameters();
+  const LoopFloors& floors = loopFloors();
   thread_local std::vector<NnTerm> stems;
   thread_local std::vector<double> stem_free;
   stems.assign(static_cast<std::size_t>(n * n), NnTerm{});
@@ -213,8 +291,13 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
         for (long q = j - 1; q > p + kMinHairpinLoop && di + (j - q - 1) <= kMaxLoop; --q) {
           const double inner = stem_free[at(p, q)];
           if (inner == kInfinity) continue;
+          if (kelvin == kReference &&
+              inner + floors.by_size[di + (j - q - 1)] - kelvin * salt_per_pair >= cell_free) {
+            continue;
+          }
           NnTerm loop;
-          if (!loopBetween(strand + i, di, bottom, static_cast<int>(j - q - 1), loop)) continue;
+          if (!loopBetween(params, strand + i, di, bottom, static_cast<int>(j - q - 1), loop))
+            continue;
           loop.dS += salt_per_pair;
           const double candidate = inner + freeEnergy(loop, kelvin);
           if (candidate < cell_free) {
@@ -280,8 +363,8 @@ std::optional<StructureEnergy> bestHairpin(const int* bases, long length,
   return melted(found, [](const NnTerm& e) { return 1000 * e.dH / e.dS; });
 }
 
-std::optional<StructureEnergy> bestDuplex(const int* a, long a_length, const int* b, long b_length,
-                                          DuplexEnds ends, const MeltConditions& conditions) {
+Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
+                      const MeltConditions& conditions) {
   thread_local std::vector<int> bottom;
   bottom.assign(b, b + b_length);
   std::reverse(bottom.begin(), bottom.end());
@@ -300,13 +383,20 @@ std::optional<StructureEnergy> bestDuplex(const int* a, long a_length, const int
   const double concentration_term = kGasConstant * std::log(symmetric ? strands : strands / 4);
 
   auto close = [&](long i, long k, NnTerm& end) {
-    if (ends == DuplexEnds::FirstThree && i != a_length - 1) return false;
+    // A helix ends where its flanking bases cannot pair.
     if (i + 1 < a_length && k + 1 < b_length && pairs(a[i + 1], bottom[k + 1])) return false;
     end = rightEnd(s, i, k) + extra;
     return true;
   };
-  return melted(duplexSearch(s, kReference, salt, close),
-                [&](const NnTerm& e) { return 1000 * e.dH / (e.dS + concentration_term); });
+  const DuplexBests found = duplexSearch(s, kReference, salt, close);
+  auto melting = [&](const NnTerm& e) { return 1000 * e.dH / (e.dS + concentration_term); };
+  return {melted(found.any, melting), melted(found.first_three, melting)};
+}
+
+std::optional<StructureEnergy> bestDuplex(const int* a, long a_length, const int* b, long b_length,
+                                          DuplexEnds ends, const MeltConditions& conditions) {
+  const Duplexes found = bestDuplexes(a, a_length, b, b_length, conditions);
+  return ends == DuplexEnds::Any ? found.any : found.first_three;
 }
 
 }  // namespace tarvelin

@@ -53,4 +53,13 @@ std::optional<StructureEnergy> bestHairpin(const int* bases, long length,
 std::optional<StructureEnergy> bestDuplex(const int* a, long a_length, const int* b, long b_length,
                                           DuplexEnds ends, const MeltConditions& conditions);
 
+// Both duplexes of one search: the most stable of all, and the most stable
+// that holds the 3'-terminal base of `a`, as bestDuplex gives them.
+struct Duplexes {
+  std::optional<StructureEnergy> any;
+  std::optional<StructureEnergy> first_three;
+};
+Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
+                      const MeltConditions& conditions);
+
 }  // namespace tarvelin
