@@ -106,8 +106,10 @@ TEST_F(BatchTable, TheJsonReadsBackAsTheTsvSaysIt) {
         EXPECT_EQ(field, value.get<std::string>());
       } else if (value.is_array()) {
         std::string joined;
-        for (const auto& flag : value)
-          joined += (joined.empty() ? "" : ",") + flag.get<std::string>();
+        for (const auto& flag : value) {
+          if (!joined.empty()) joined += ',';
+          joined += flag.get<std::string>();
+        }
         EXPECT_EQ(field, joined);
       } else if (formats.contains(name)) {
         char text[64];
