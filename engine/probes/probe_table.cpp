@@ -8,6 +8,7 @@
 #include "engine/core/thread_pool.h"
 #include "engine/io/file_names.h"
 #include "engine/probes/degenerate_probe.h"
+#include "engine/probes/oligo_checks.h"
 #include "engine/probes/probe_matching.h"
 
 namespace tarvelin {
@@ -86,11 +87,11 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
 
   std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
   for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
-  // Every row is a window's own, so chunks of windows are made side by side,
-  // each with a matcher of its own: it builds its column bit sets as its
-  // windows move along the stretch, in the order of their start positions.
-  // Each live matcher holds the bit sets of a few columns; the threads are
-  // as many as that memory allows beside the residue matrix.
+  // Every row is a window's own (its bases, probe, matches and checks), so
+  // chunks of windows are made side by side, each with a matcher of its own: it builds its column
+  // bit sets as its windows move along the stretch, in the order of their start positions. Each
+  // live matcher holds the bit sets of a few columns; the threads are as many as that memory allows
+  // beside the residue matrix.
   const long chunks = (std::max(0L, st.nwindow) + kChunkWindows - 1) / kChunkWindows;
   forEachChunk(chunks, tableThreads(st), [&](long chunk) {
     ProbeMatcher matcher(st);
@@ -104,6 +105,8 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
       row = windowRow(st, options, k + 1, j, probe);
       row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
       row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+      row.checks =
+          checkOligo(st.best_base.data() + j, st.lwindow, options.conditions, options.check_limits);
     }
   });
   return table;
@@ -120,6 +123,8 @@ std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOp
     return std::nullopt;
   }
 }
+
+bool hasFlags(const ProbeTableRow& row) { return hasFlags(row.checks); }
 
 std::optional<ProbeTableFormat> probeTableFormat(const std::string& path) {
   const std::string extension = lowerExtension(path);
