@@ -1,0 +1,51 @@
+#include "engine/core/thread_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvelin {
+namespace {
+
+// Every chunk is worked on once, whatever the threads, and done reports
+// them on the calling thread in their order.
+TEST(ThreadPool, WorksEveryChunkOnceAndReportsThemInOrder) {
+  for (const int threads : {1, 3, 8}) {
+    std::vector<std::atomic<int>> worked(100);
+    std::vector<long> reported;
+    forEachChunk(
+        100, threads, [&](long chunk) { ++worked[static_cast<std::size_t>(chunk)]; },
+        [&](long chunk) { reported.push_back(chunk); });
+    for (const std::atomic<int>& n : worked) EXPECT_EQ(n, 1) << threads << " threads";
+    ASSERT_EQ(reported.size(), 100u) << threads << " threads";
+    for (long k = 0; k < 100; ++k) EXPECT_EQ(reported[static_cast<std::size_t>(k)], k);
+  }
+  forEachChunk(0, 4, [](long) { FAIL() << "no chunk to work on"; });
+}
+
+// A failing chunk stops the rest from starting; the exception thrown again
+// is that of the lowest chunk that failed, and nothing after it is reported.
+TEST(ThreadPool, ThrowsTheLowestFailedChunksException) {
+  for (const int threads : {1, 4}) {
+    std::vector<long> reported;
+    try {
+      forEachChunk(
+          50, threads,
+          [](long chunk) {
+            if (chunk == 7 || chunk == 9) throw std::runtime_error(std::to_string(chunk));
+          },
+          [&](long chunk) { reported.push_back(chunk); });
+      ADD_FAILURE() << "no exception with " << threads << " threads";
+    } catch (const std::runtime_error& error) {
+      // With one thread chunk 9 never starts; with more it may have.
+      EXPECT_STREQ(error.what(), "7") << threads << " threads";
+    }
+    for (const long chunk : reported) EXPECT_LT(chunk, 7) << threads << " threads";
+  }
+}
+
+}  // namespace
+}  // namespace tarvelin
