@@ -105,7 +105,12 @@ void AlignmentStore::moveInto(RunState& st) {
   ResidueCode* prot = st.prot.data();
   // The bands lie in rows of their own of the matrix, so they move side by
   // side; the first writes to the matrix's pages are what this costs most.
-  forEachChunk(static_cast<long>(bands_.size()), threadCount(st.threads), [&](long b) {
+  // Each thread fills a 2 MB page of the matrix at a time while the store
+  // still holds the rest of its band's rows, so the threads are kept to one
+  // per 40 MB of matrix: their pages in filling stay within 5 % of it.
+  const long most = std::max(1L, st.NSEQ * st.NUM / (40L << 20));
+  const int threads = static_cast<int>(std::min<long>(threadCount(st.threads), most));
+  forEachChunk(static_cast<long>(bands_.size()), threads, [&](long b) {
     Band& band = *bands_[static_cast<std::size_t>(b)];
     long column[kBandRows] = {};
     std::size_t block = 0;

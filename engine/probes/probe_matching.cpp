@@ -17,7 +17,8 @@ constexpr long kWordBits = 64;
 constexpr long kBlockBytes = 4L << 20;
 constexpr long kMostBlockColumns = 64;
 // Columns built in one pass over the rows when blocks hold fewer.
-constexpr long kBuiltTogether = 4;
+constexpr long kBuiltTogether = 8;
+constexpr long kRowsAhead = 16;
 
 }  // namespace
 
@@ -99,18 +100,53 @@ const ProbeMatcher::Block& ProbeMatcher::block(long number) {
     blocks_[static_cast<std::size_t>(b)] = std::move(fresh);
     live_.push_back(b);
   }
-  const ResidueCode* prot = st_.prot.data();
-  for (long i = 0; i < st_.nseq; ++i) {
-    const ResidueCode* row = prot + i * st_.num + st_.istart;
-    const Word bit = Word{1} << (i % kWordBits);
-    for (Block* b : made) {
-      for (long k = 0; k < b->columns; ++k) {
-        const int given = row[b->first_column + k];
-        // A code the alignment readers never give counts as a gap.
-        const int r = given >= 0 && given < kResidueCodes ? given : kGapCode;
-        b->present[static_cast<std::size_t>(k)] |= 1u << r;
-        b->bits[static_cast<std::size_t>((k * kResidueCodes + r) * words_ + i / kWordBits)] |= bit;
+  // The bits of 64 sequences (one word of each set) are gathered for every
+  // column and code in a small buffer, then stored once.
+  struct Column {
+    long offset;  // in a row of the stretch
+    Word* bits;   // the column's first code's set
+    std::uint32_t present;
+  };
+  std::vector<Column> columns;
+  for (Block* b : made) {
+    for (long k = 0; k < b->columns; ++k) {
+      columns.push_back({b->first_column + k, b->bits.data() + k * kResidueCodes * words_, 0});
+    }
+  }
+  std::vector<Word> gathered(columns.size() * kResidueCodes);
+  const ResidueCode* prot = st_.prot.data() + st_.istart;
+  for (long w = 0; w < words_; ++w) {
+    std::fill(gathered.begin(), gathered.end(), Word{0});
+    const long end = std::min(st_.nseq, (w + 1) * kWordBits);
+    for (long i = w * kWordBits; i < end; ++i) {
+      const ResidueCode* row = prot + i * st_.num;
+      // Rows lie far apart: ask for the columns of a row well ahead.
+      if (i + kRowsAhead < st_.nseq) {
+        __builtin_prefetch(row + kRowsAhead * st_.num + columns.front().offset);
       }
+      const Word bit = Word{1} << (i % kWordBits);
+      Word* codes = gathered.data();
+      for (const Column& c : columns) {
+        const int given = row[c.offset];
+        // A code the alignment readers never give counts as a gap.
+        codes[given >= 0 && given < kResidueCodes ? given : kGapCode] |= bit;
+        codes += kResidueCodes;
+      }
+    }
+    const Word* codes = gathered.data();
+    for (Column& c : columns) {
+      for (int r = 0; r < kResidueCodes; ++r) {
+        if (codes[r] == 0) continue;
+        c.bits[r * words_ + w] = codes[r];
+        c.present |= 1u << r;
+      }
+      codes += kResidueCodes;
+    }
+  }
+  std::size_t next = 0;
+  for (Block* b : made) {
+    for (long k = 0; k < b->columns; ++k) {
+      b->present[static_cast<std::size_t>(k)] = columns[next++].present;
     }
   }
   return *blocks_[static_cast<std::size_t>(number)];

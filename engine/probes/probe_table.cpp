@@ -24,11 +24,11 @@ constexpr long kChunkWindows = 96;
 // live matchers within a fifth of the residue matrix (or 64 MB). A matcher
 // holds the bit sets (25 codes x the sequences, in bits) of the columns a
 // window touches and of about one block of columns more (probe_matching.cpp
-// keeps a block near 4 MB, at most 64 columns, and builds at least 4
+// keeps a block near 4 MB, at most 64 columns, and builds at least 8
 // columns at a time).
 int tableThreads(const RunState& st) {
   const long column_bytes = kResidueCodes * 8 * ((st.nseq + 63) / 64);
-  const long block_columns = std::clamp((4L << 20) / std::max(1L, column_bytes), 4L, 64L);
+  const long block_columns = std::clamp((4L << 20) / std::max(1L, column_bytes), 8L, 64L);
   const long matcher_bytes = (st.lwindow / 3 + 2 + block_columns) * column_bytes;
   const long budget = std::max(st.nseq * st.num / 5, 64L << 20);
   const long fit = std::max(1L, budget / std::max(1L, matcher_bytes));
