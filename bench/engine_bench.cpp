@@ -85,6 +85,10 @@ struct ChildRun {
   int status = -1;
 };
 
+// Where the children's messages go (the runs' notes would bury the
+// figures); the bench names it when a run fails.
+std::string child_messages = "/dev/null";
+
 // Runs a command (no shell) and measures its wall time and peak memory.
 ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   std::fflush(stdout);  // or the child would print the buffered text again
@@ -92,6 +96,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::s
   const pid_t pid = fork();
   if (pid == 0) {
     std::freopen("/dev/null", "w", stdout);
+    std::freopen(child_messages.c_str(), "a", stderr);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -371,7 +376,8 @@ bool timeFamilyRun(const std::string& batch, const std::string& codons,
   });
   std::filesystem::remove(report);
   if (run.status != 0) {
-    std::fprintf(stderr, "the run on %s failed (status %d)\n", file.c_str(), run.status);
+    std::fprintf(stderr, "the run on %s failed (status %d; see %s)\n", file.c_str(), run.status,
+                 child_messages.c_str());
     return false;
   }
   const double ratio = run.seconds / floor.seconds;
@@ -437,6 +443,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[3];
   std::filesystem::create_directories(dir);
   const std::string report = (dir / "bench.out").string();
+  child_messages = (dir / "messages.txt").string();
+  std::filesystem::remove(child_messages);
 
   std::printf("Generating %ld sequences x %ld columns in every layout ...\n", kSequences, kColumns);
   using tarvelin::testing::Layout;
@@ -474,7 +482,8 @@ int main(int argc, char** argv) {
       return runChild({batch, "--alignment", m.file, "--codons", codons, "--output", report}, {});
     });
     if (run.status != 0) {
-      std::fprintf(stderr, "the run on %s failed (status %d)\n", m.file.c_str(), run.status);
+      std::fprintf(stderr, "the run on %s failed (status %d; see %s)\n", m.file.c_str(), run.status,
+                   child_messages.c_str());
       return 1;
     }
     m.run = run.seconds;
