@@ -49,7 +49,11 @@ struct AlignmentStore::Band {
     }
   }
 
-  std::vector<std::string> names;
+  // The names one after another, and where each ends: a name of a few
+  // letters costs those letters, not a whole string object, while the
+  // matrix's own array of names is filled.
+  std::string names;
+  std::vector<std::size_t> name_ends;
   std::vector<signed char*> blocks;
   std::size_t used = kBlockBytes;  // in the last block
   std::vector<Run> runs;
@@ -61,14 +65,18 @@ AlignmentStore::~AlignmentStore() = default;
 long AlignmentStore::addSequence(std::string name) {
   const long row = sequences();
   if (row % kBandRows == 0) bands_.push_back(std::make_unique<Band>());
-  bands_.back()->names.push_back(std::move(name));
+  Band& band = *bands_.back();
+  band.names += name;
+  band.name_ends.push_back(band.names.size());
   lengths_.push_back(0);
   return row;
 }
 
-const std::string& AlignmentStore::name(long row) const {
-  return bands_[static_cast<std::size_t>(row / kBandRows)]
-      ->names[static_cast<std::size_t>(row % kBandRows)];
+std::string AlignmentStore::name(long row) const {
+  const Band& band = *bands_[static_cast<std::size_t>(row / kBandRows)];
+  const auto k = static_cast<std::size_t>(row % kBandRows);
+  const std::size_t start = k == 0 ? 0 : band.name_ends[k - 1];
+  return band.names.substr(start, band.name_ends[k] - start);
 }
 
 AlignmentStore::Band& AlignmentStore::bandOf(long row) {
@@ -107,8 +115,8 @@ void AlignmentStore::moveInto(RunState& st) {
   // side; the first writes to the matrix's pages are what this costs most.
   // Each thread fills a 2 MB page of the matrix at a time while the store
   // still holds the rest of its band's rows, so the threads are kept to one
-  // per 40 MB of matrix: their pages in filling stay within 5 % of it.
-  const long most = std::max(1L, st.NSEQ * st.NUM / (40L << 20));
+  // per 80 MB of matrix: their pages in filling stay within 3 % of it.
+  const long most = std::max(1L, st.NSEQ * st.NUM / (80L << 20));
   const int threads = static_cast<int>(std::min<long>(threadCount(st.threads), most));
   forEachChunk(static_cast<long>(bands_.size()), threads, [&](long b) {
     Band& band = *bands_[static_cast<std::size_t>(b)];
@@ -127,8 +135,11 @@ void AlignmentStore::moveInto(RunState& st) {
       std::memcpy(out, band.blocks[block] + offset, run.length);
       offset += run.length;
     }
-    for (std::size_t k = 0; k < band.names.size(); ++k) {
-      st.names[b * kBandRows + static_cast<long>(k)] = std::move(band.names[k]);
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < band.name_ends.size(); ++k) {
+      st.names[b * kBandRows + static_cast<long>(k)] =
+          band.names.substr(start, band.name_ends[k] - start);
+      start = band.name_ends[k];
     }
     bands_[static_cast<std::size_t>(b)].reset();
   });

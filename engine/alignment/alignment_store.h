@@ -32,7 +32,7 @@ class AlignmentStore {
   long addSequence(std::string name);
 
   long sequences() const { return static_cast<long>(lengths_.size()); }
-  const std::string& name(long row) const;
+  std::string name(long row) const;
   // The number of residues given for `row` so far.
   long length(long row) const { return lengths_[static_cast<std::size_t>(row)]; }
 

@@ -1,6 +1,7 @@
 #include "engine/calculation/unranked_windows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -43,10 +44,20 @@ struct GapColumn {
   long gapped = 0;
   double weight = 0;  // the gapped sequences' count or weight
   bool open = true;   // still a gap position
-  // Those with a gap there, in alignment order; 32 bits each, since a family
-  // of a million sequences may have a third of them gapped here.
-  std::vector<std::uint32_t> sequences;
+  // Those with a gap there, a bit each: a family of a million sequences may
+  // have a third of them gapped here.
+  std::vector<std::uint64_t> sequences;
 };
+
+// Calls visit(i) for each sequence i with a gap in `c`, in alignment order.
+template <typename Visit>
+void forEachGapped(const GapColumn& c, Visit visit) {
+  for (std::size_t w = 0; w < c.sequences.size(); ++w) {
+    for (std::uint64_t left = c.sequences[w]; left != 0; left &= left - 1) {
+      visit(static_cast<long>(64 * w) + std::countr_zero(left));
+    }
+  }
+}
 
 // What the run's gap rule counts of each sequence: 1, or its weight when the
 // base probabilities were weighted.
@@ -86,17 +97,19 @@ std::vector<GapColumn> gapColumnsOf(const RunState& st, const UnrankedStretch& s
   }
   // One pass down the rows, each reading only its stretch of columns: a
   // pass down each column would cost a cache line per row and column. More
-  // sequences than 32 bits number go without the note, as without memory.
+  // sequences than 32 bits number go without the note (its queues hold 32
+  // bits a sequence), as without memory.
   if (st.nseq > static_cast<long>(std::numeric_limits<std::uint32_t>::max())) {
     throw std::bad_alloc();
   }
+  for (GapColumn& c : columns) c.sequences.assign(static_cast<std::size_t>((st.nseq + 63) / 64), 0);
   for (long i = 0; i < st.nseq; ++i) {
     for (GapColumn& c : columns) {
       if (st.prot[i * st.num + c.column] != kGapCode) continue;
       // Added up in alignment order, as the probability model adds its share.
       ++c.gapped;
       c.weight += weights.of(i);
-      c.sequences.push_back(static_cast<std::uint32_t>(i));
+      c.sequences[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64);
     }
   }
   return columns;
@@ -132,10 +145,10 @@ void findCauses(const RunState& st, UnrankedStretch& s) {
   std::vector<long> score(static_cast<std::size_t>(st.nseq), 0);
   std::vector<bool> gapped(static_cast<std::size_t>(st.nseq), false);
   for (const GapColumn& c : columns) {
-    for (const std::uint32_t i : c.sequences) {
+    forEachGapped(c, [&](long i) {
       gapped[static_cast<std::size_t>(i)] = true;
       if (weights.counts(i)) ++score[static_cast<std::size_t>(i)];
-    }
+    });
   }
   const long gapped_sequences = std::count(gapped.begin(), gapped.end(), true);
   // The sequences by score, each score's first in alignment order on top,
@@ -169,13 +182,15 @@ void findCauses(const RunState& st, UnrankedStretch& s) {
       if (!c.open || weights.isGap(c)) continue;
       c.open = false;
       --open;
-      for (const std::uint32_t j : c.sequences) {
-        long& other = score[j];
+      forEachGapped(c, [&](long j) {
+        long& other = score[static_cast<std::size_t>(j)];
         if (other > 0 && weights.counts(j)) {
           --other;
-          if (other > 0) by_score[static_cast<std::size_t>(other)].push(j);
+          if (other > 0) {
+            by_score[static_cast<std::size_t>(other)].push(static_cast<std::uint32_t>(j));
+          }
         }
-      }
+      });
     }
   }
   if (open > 0) {
