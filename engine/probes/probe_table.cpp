@@ -8,15 +8,17 @@
 #include "engine/io/file_names.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/probe_matching.h"
+#include "engine/probes/table_coverage_columns.h"
 
 namespace tarvelin {
 namespace {
 
 constexpr const char* kProgram = "Tarvelin";
 
-// Everything but the matched count, which ProbeMatcher adds.
+// Everything but the matched count, which ProbeMatcher adds, and the
+// coverage columns.
 ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, long rank, long j,
-                        DegenerateProbe& probe) {
+                        const DegenerateProbe& probe) {
   const long length = st.lwindow;
   const int* bases = st.best_base.data() + j;
   ProbeTableRow row;
@@ -44,8 +46,6 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
     row.tm = meltingTemperature(bases, length, options.conditions);
   }
 
-  probe = degenerateProbe(bases, st.base_prob.data() + 4 * j, length, options.max_degeneracy,
-                          options.min_base_probability);
   row.degenerate = probe.letters;
   row.degeneracy = probe.degeneracy;
   return row;
@@ -69,15 +69,18 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
   std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
   for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
   ProbeMatcher matcher(st);
-  DegenerateProbe probe;
+  TableCoverageColumns coverage(st, options);
   for (long j = 0; j < st.nwindow; ++j) {
     const long k = rank_of_start[static_cast<std::size_t>(j)];
     if (k < 0) continue;
     ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
+    const DegenerateProbe probe = coverage.probe(j);
     row = windowRow(st, options, k + 1, j, probe);
     row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
     row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+    coverage.fill(row, probe);
   }
+  orderRows(table.rows, options.rank_by);
   return table;
 }
 

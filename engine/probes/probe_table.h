@@ -17,15 +17,29 @@
 
 namespace tarvelin {
 
+// How the degenerate probe is built: by whole codons for the sequences it
+// gains (coverage_probe.h), or base by base by probability (degenerate_probe.h).
+enum class ProbeMethod { Coverage, Probability };
+
+// The order of the rows: the report's ranking; by matched (descending), then
+// degeneracy (ascending), then the report's ranking; by expected_coverage
+// (descending), then the report's ranking.
+enum class RankBy { Score, Coverage, Expected };
+
 // The conditions and the budget the table is made with; the defaults are
 // those the desktop program uses and the batch front end starts from.
 struct ProbeTableOptions {
   MeltConditions conditions;
   std::uint64_t max_degeneracy = 128;  // D: 1 to kMaxDegeneracyBudget (2^53)
-  double min_base_probability = 0.05;  // P: above 0, at most 1
+  double min_base_probability = 0.05;  // P: above 0, at most 1; the probability method only
+  ProbeMethod method = ProbeMethod::Coverage;
+  int mismatches = 1;  // k of matched_forward and matched_reverse: 0 to the window length
+  int clamp3 = 5;      // n: 3'-terminal positions without a mismatch, 0 to the window length
+  RankBy rank_by = RankBy::Score;
 };
 
-// One ranked window. Optional fields are empty where the table shows nothing.
+// One ranked window, `rank` its place in the table's order. Optional fields
+// are empty where the table shows nothing.
 struct ProbeTableRow {
   long rank = 0;                   // 1 for the best window
   long start = 0;                  // position of the first base in the stretch, from 0
@@ -43,6 +57,13 @@ struct ProbeTableRow {
   double degeneracy = 1;           // inf when beyond a double
   long matched = 0;                // sequences the degenerate probe matches
   double coverage = 0;             // matched / nseq
+  double expected_coverage = 0;    // the share expected of genes drawing codons by the table
+  long matched_forward = 0;        // matched with mismatches, none at the window's 3' end
+  long matched_reverse = 0;        // the same for the reverse complement
+  double tm_min = 0;               // the lowest and highest Tm over the probe's oligos
+  double tm_max = 0;
+  std::optional<double> tm_each;  // the sequence's Tm at oligo / degeneracy; empty with an N
+  long score_rank = 0;            // the report's rank; `rank` is the place in the table's order
 };
 
 struct ProbeTable {

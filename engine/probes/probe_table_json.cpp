@@ -42,7 +42,23 @@ Json rowOf(const ProbeTableRow& row) {
   json["degeneracy"] = degeneracyOf(row.degeneracy);
   json["matched"] = row.matched;
   json["coverage"] = row.coverage;
+  json["expected_coverage"] = row.expected_coverage;
+  json["matched_forward"] = row.matched_forward;
+  json["matched_reverse"] = row.matched_reverse;
+  json["tm_min"] = row.tm_min;
+  json["tm_max"] = row.tm_max;
+  json["tm_each"] = orNull(row.tm_each);
+  json["score_rank"] = row.score_rank;
   return json;
+}
+
+void appendCoverageSettings(Json& json, const ProbeTableOptions& o) {
+  json["probe_method"] = o.method == ProbeMethod::Coverage ? "coverage" : "probability";
+  json["mismatches"] = o.mismatches;
+  json["clamp3"] = o.clamp3;
+  json["rank_by"] = o.rank_by == RankBy::Coverage   ? "coverage"
+                    : o.rank_by == RankBy::Expected ? "expected"
+                                                    : "score";
 }
 
 }  // namespace
@@ -62,6 +78,7 @@ std::string probeTableJson(const ProbeTable& table) {
   json["max_degeneracy"] = table.options.max_degeneracy;
   json["min_base_probability"] = table.options.min_base_probability;
   json["weighted_probabilities"] = table.weighted_probabilities;
+  appendCoverageSettings(json, table.options);
   Json& windows = json["windows"] = Json::array();
   for (const ProbeTableRow& row : table.rows) windows.push_back(rowOf(row));
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -6,11 +6,14 @@
 //     "conditions": { "na_mM", "mg_mM", "dntp_mM", "oligo_nM" },
 //     "max_degeneracy": N, "min_base_probability": X,
 //     "weighted_probabilities": true | false,
-//     "windows": [ one object per ranked window, in ranking order, with the
+//     "probe_method": "coverage" | "probability", "mismatches": N,
+//     "clamp3": N, "rank_by": "score" | "coverage" | "expected",
+//     "windows": [ one object per ranked window, in the table's order, with the
 //                  members rank, start, column, frame, score,
 //                  mean_probability, gap, sequence, reverse_complement,
 //                  tm_legacy, tm, gc_percent, degenerate, degeneracy,
-//                  matched, coverage ] }
+//                  matched, coverage, expected_coverage, matched_forward,
+//                  matched_reverse, tm_min, tm_max, tm_each, score_rank ] }
 //
 // Members stand in this order. Numbers carry their unrounded values (a
 // float's as the double it converts to); the degeneracy is a whole number

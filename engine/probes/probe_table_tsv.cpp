@@ -9,12 +9,29 @@
 namespace tarvelin {
 namespace {
 
-constexpr const char* kColumns[] = {"rank",       "start",      "column",
-                                    "frame",      "score",      "mean_probability",
-                                    "gap",        "sequence",   "reverse_complement",
-                                    "tm_legacy",  "tm",         "gc_percent",
-                                    "degenerate", "degeneracy", "matched",
-                                    "coverage"};
+constexpr const char* kColumns[] = {"rank",
+                                    "start",
+                                    "column",
+                                    "frame",
+                                    "score",
+                                    "mean_probability",
+                                    "gap",
+                                    "sequence",
+                                    "reverse_complement",
+                                    "tm_legacy",
+                                    "tm",
+                                    "gc_percent",
+                                    "degenerate",
+                                    "degeneracy",
+                                    "matched",
+                                    "coverage",
+                                    "expected_coverage",
+                                    "matched_forward",
+                                    "matched_reverse",
+                                    "tm_min",
+                                    "tm_max",
+                                    "tm_each",
+                                    "score_rank"};
 
 // std::to_chars writes as printf does in the "C" locale, whatever locale
 // the program runs in.
@@ -60,6 +77,28 @@ std::string printable(const std::string& text) {
   return shown;
 }
 
+// What the columns on coverage and temperature mean, and the order.
+void appendMeanings(std::string& out, const ProbeTable& table) {
+  const ProbeTableOptions& o = table.options;
+  out +=
+      "# matched: proteins with at least one coding sequence among the probe's oligos, a "
+      "could-match and not a measured one; expected_coverage is the share expected of genes "
+      "that draw their codons by the codon table\n";
+  out += "# matched_forward, matched_reverse: matched with at most " +
+         std::to_string(o.mismatches) + " mismatched bases, none in the 3'-terminal " +
+         std::to_string(o.clamp3) + " of the oligo as a forward or a reverse primer\n";
+  out +=
+      "# score: a sum of base probabilities; mean_probability: the expected share of the "
+      "window's bases that a family member's gene shares with the best sequence\n";
+  out +=
+      "# tm: the best oligo's alone; tm_min, tm_max: over every oligo of the degenerate probe; "
+      "tm_each: the best oligo at its share of the pool, oligo / degeneracy\n";
+  const char* order = o.rank_by == RankBy::Coverage   ? "by matched, then degeneracy, then score"
+                      : o.rank_by == RankBy::Expected ? "by expected_coverage, then score"
+                                                      : "by score, the report's ranking";
+  out += std::string("# order: ") + order + "; score_rank is the report's rank\n";
+}
+
 void appendComments(std::string& out, const ProbeTable& table) {
   const ProbeTableOptions& o = table.options;
   const MeltConditions& c = o.conditions;
@@ -72,10 +111,19 @@ void appendComments(std::string& out, const ProbeTable& table) {
   out += "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ " +
          shortest(c.na_mM) + " mM, Mg2+ " + shortest(c.mg_mM) + " mM, dNTP " + shortest(c.dntp_mM) +
          " mM, oligo " + shortest(c.oligo_nM) + " nM\n";
-  out += "# degenerate probe: at most " + std::to_string(o.max_degeneracy) +
-         " oligos, from bases of probability " + shortest(o.min_base_probability) + " or more\n";
+  if (o.method == ProbeMethod::Coverage) {
+    out +=
+        "# degenerate probe: coverage method, whole codons for the sequences they gain, at "
+        "most " +
+        std::to_string(o.max_degeneracy) + " oligos (the minimum base probability " +
+        shortest(o.min_base_probability) + " applies only to the probability method)\n";
+  } else {
+    out += "# degenerate probe: probability method, at most " + std::to_string(o.max_degeneracy) +
+           " oligos, from bases of probability " + shortest(o.min_base_probability) + " or more\n";
+  }
   out += table.weighted_probabilities ? "# base probabilities: weighted by the sequence weights\n"
                                       : "# base probabilities: every sequence counts once\n";
+  appendMeanings(out, table);
 }
 
 void appendRow(std::string& out, const ProbeTableRow& row) {
@@ -105,6 +153,18 @@ void appendRow(std::string& out, const ProbeTableRow& row) {
   out += '\t';
   field(std::to_string(row.matched));
   appendFixed(out, row.coverage, 4);
+  out += '\t';
+  appendFixed(out, row.expected_coverage, 4);
+  out += '\t';
+  field(std::to_string(row.matched_forward));
+  field(std::to_string(row.matched_reverse));
+  appendFixed(out, row.tm_min, 2);
+  out += '\t';
+  appendFixed(out, row.tm_max, 2);
+  out += '\t';
+  if (row.tm_each) appendFixed(out, *row.tm_each, 2);
+  out += '\t';
+  out += std::to_string(row.score_rank);
   out += '\n';
 }
 

@@ -85,8 +85,12 @@ TEST_F(BatchTable, TheJsonReadsBackAsTheTsvSaysIt) {
   const nlohmann::ordered_json& windows = json["windows"];
   ASSERT_EQ(windows.size() + 1, rows.size());
   const std::map<std::string, const char*> formats = {
-      {"score", "%.4f"},      {"mean_probability", "%.4f"}, {"tm_legacy", "%.1f"}, {"tm", "%.2f"},
-      {"gc_percent", "%.1f"}, {"coverage", "%.4f"},         {"degeneracy", "%.0f"}};
+      {"score", "%.4f"},      {"mean_probability", "%.4f"},
+      {"tm_legacy", "%.1f"},  {"tm", "%.2f"},
+      {"gc_percent", "%.1f"}, {"coverage", "%.4f"},
+      {"degeneracy", "%.0f"}, {"expected_coverage", "%.4f"},
+      {"tm_min", "%.2f"},     {"tm_max", "%.2f"},
+      {"tm_each", "%.2f"}};
   long empty_fields = 0;
   for (std::size_t k = 0; k < windows.size(); ++k) {
     std::size_t column = 0;
@@ -154,6 +158,14 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
       {{"--max-degeneracy", "1e3"},
        "--max-degeneracy needs a whole number from 1 to 9007199254740992, not '1e3'"},
       {{"--weigh-probabilities=yes"}, "--weigh-probabilities takes no value"},
+      {{"--probe-method", "codons"}, "--probe-method needs coverage or probability, not 'codons'"},
+      {{"--rank-by", "Score"}, "--rank-by needs score, coverage or expected, not 'Score'"},
+      {{"--mismatches", "-1"},
+       "--mismatches needs a whole number from 0 to the window length (8), not '-1'"},
+      {{"--mismatches", "9"},
+       "--mismatches needs a whole number from 0 to the window length (8), not '9'"},
+      {{"--clamp3", "+2"},
+       "--clamp3 needs a whole number from 0 to the window length (8), not '+2'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -176,17 +188,27 @@ TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
                 R"({"na_mM": 0.5, "mg_mM": 0, "dntp_mM": 0.25, "oligo_nM": 1})"));
   EXPECT_EQ(json["max_degeneracy"], 9007199254740992u);
   EXPECT_EQ(json["min_base_probability"], 1.0);
-  ASSERT_EQ(run(with(kRulerRun, {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
-                                 "--min-base-probability", "0.25", "--force"}))
+  EXPECT_EQ(json["probe_method"], "coverage");
+  EXPECT_EQ(json["mismatches"], 1);
+  EXPECT_EQ(json["clamp3"], 5);
+  EXPECT_EQ(json["rank_by"], "score");
+  ASSERT_EQ(run(with(kRulerRun,
+                     {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
+                      "--min-base-probability", "0.25", "--probe-method", "probability",
+                      "--mismatches", "0", "--clamp3", "8", "--rank-by", "coverage", "--force"}))
                 .status,
             0);
   const std::string tsv = readFile("t.tsv");
-  EXPECT_NE(tsv.find("\n# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ "
-                     "150 mM, Mg2+ 1.5 mM, dNTP 0.6 mM, oligo 50 nM\n"
-                     "# degenerate probe: at most 16 oligos, from bases of probability 0.25 or "
-                     "more\n"),
-            std::string::npos)
-      << tsv;
+  for (const char* line :
+       {"\n# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ 150 mM, Mg2+ "
+        "1.5 mM, dNTP 0.6 mM, oligo 50 nM\n"
+        "# degenerate probe: probability method, at most 16 oligos, from bases of probability "
+        "0.25 or more\n",
+        "\n# matched_forward, matched_reverse: matched with at most 0 mismatched bases, none in "
+        "the 3'-terminal 8 of the oligo as a forward or a reverse primer\n",
+        "\n# order: by matched, then degeneracy, then score; score_rank is the report's rank\n"}) {
+    EXPECT_NE(tsv.find(line), std::string::npos) << line << "\nin\n" << tsv;
+  }
 }
 
 // The conditions and the budget are accepted without a table and then

@@ -158,6 +158,9 @@ ProbeTable handMadeTable() {
   t.options.conditions = {75.5, 0, 0.25, 100};
   t.options.max_degeneracy = 256;
   t.options.min_base_probability = 0.1;
+  t.options.mismatches = 2;
+  t.options.clamp3 = 1;
+  t.options.rank_by = RankBy::Expected;
   t.weighted_probabilities = true;
   ProbeTableRow first;
   first.rank = 1;
@@ -176,12 +179,20 @@ ProbeTable handMadeTable() {
   first.degeneracy = 128;
   first.matched = 5;
   first.coverage = 5.0 / 6;
+  first.expected_coverage = 0.123456;
+  first.matched_forward = 6;
+  first.matched_reverse = 4;
+  first.tm_min = 10.004;
+  first.tm_max = 14.5;
+  first.tm_each = 11.115;
+  first.score_rank = 3;
   ProbeTableRow second = first;
   second.rank = 2;
   second.sequence = "ANG";
   second.reverse_complement = "CNT";
   second.tm_legacy.reset();
   second.tm.reset();
+  second.tm_each.reset();
   second.degeneracy = std::ldexp(1.0, 53);
   second.gap = 1;
   ProbeTableRow third = second;
@@ -194,11 +205,16 @@ ProbeTable handMadeTable() {
 TEST(ProbeTableText, WritesTabSeparatedLines) {
   const std::string header =
       "rank\tstart\tcolumn\tframe\tscore\tmean_probability\tgap\tsequence\treverse_complement\t"
-      "tm_legacy\ttm\tgc_percent\tdegenerate\tdegeneracy\tmatched\tcoverage\n";
+      "tm_legacy\ttm\tgc_percent\tdegenerate\tdegeneracy\tmatched\tcoverage\t"
+      "expected_coverage\tmatched_forward\tmatched_reverse\ttm_min\ttm_max\ttm_each\t"
+      "score_rank\n";
+  const std::string coverage = "\t0.1235\t6\t4\t10.00\t14.50\t";
   const std::string rows =
-      "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333\n"
-      "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333\n"
-      "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333\n";
+      "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333" +
+      coverage + "11.12\t3\n" +
+      "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333" + coverage +
+      "\t3\n" + "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333" +
+      coverage + "\t3\n";
   EXPECT_EQ(probeTableTsv(handMadeTable()),
             "# Tarvelin 9.9 probe table\n"
             "# alignment: fam\\x0Aily.msf\n"
@@ -206,8 +222,20 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
             "# stretch: alignment columns 4 to 40, window 3 bases\n"
             "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ 75.5 mM, "
             "Mg2+ 0 mM, dNTP 0.25 mM, oligo 100 nM\n"
-            "# degenerate probe: at most 256 oligos, from bases of probability 0.1 or more\n"
-            "# base probabilities: weighted by the sequence weights\n" +
+            "# degenerate probe: coverage method, whole codons for the sequences they gain, at "
+            "most 256 oligos (the minimum base probability 0.1 applies only to the probability "
+            "method)\n"
+            "# base probabilities: weighted by the sequence weights\n"
+            "# matched: proteins with at least one coding sequence among the probe's oligos, a "
+            "could-match and not a measured one; expected_coverage is the share expected of "
+            "genes that draw their codons by the codon table\n"
+            "# matched_forward, matched_reverse: matched with at most 2 mismatched bases, none in "
+            "the 3'-terminal 1 of the oligo as a forward or a reverse primer\n"
+            "# score: a sum of base probabilities; mean_probability: the expected share of the "
+            "window's bases that a family member's gene shares with the best sequence\n"
+            "# tm: the best oligo's alone; tm_min, tm_max: over every oligo of the degenerate "
+            "probe; tm_each: the best oligo at its share of the pool, oligo / degeneracy\n"
+            "# order: by expected_coverage, then score; score_rank is the report's rank\n" +
                 header + rows);
   EXPECT_EQ(probeTableTsv(handMadeTable(), TsvComments::Omit), header + rows);
 }
@@ -221,7 +249,8 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(members, (std::vector<std::string>{
                          "program", "version", "alignment", "codons", "stretch_start",
                          "stretch_stop", "window", "conditions", "max_degeneracy",
-                         "min_base_probability", "weighted_probabilities", "windows"}));
+                         "min_base_probability", "weighted_probabilities", "probe_method",
+                         "mismatches", "clamp3", "rank_by", "windows"}));
   EXPECT_EQ(json["alignment"], "fam\nily.msf");
   EXPECT_EQ(json["codons"], "caf\xef\xbf\xbd.cod");  // U+FFFD for the byte that is no UTF-8
   EXPECT_EQ(json["conditions"],
@@ -230,15 +259,38 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(json["max_degeneracy"], 256);
   EXPECT_EQ(json["min_base_probability"], 0.1);
   EXPECT_EQ(json["weighted_probabilities"], true);
+  EXPECT_EQ(json["probe_method"], "coverage");
+  EXPECT_EQ(json["mismatches"], 2);
+  EXPECT_EQ(json["clamp3"], 1);
+  EXPECT_EQ(json["rank_by"], "expected");
 
   const nlohmann::ordered_json& windows = json["windows"];
   ASSERT_EQ(windows.size(), 3u);
   std::vector<std::string> columns;
   for (const auto& [key, value] : windows[0].items()) columns.push_back(key);
-  EXPECT_EQ(columns, (std::vector<std::string>{
-                         "rank", "start", "column", "frame", "score", "mean_probability", "gap",
-                         "sequence", "reverse_complement", "tm_legacy", "tm", "gc_percent",
-                         "degenerate", "degeneracy", "matched", "coverage"}));
+  EXPECT_EQ(columns, (std::vector<std::string>{"rank",
+                                               "start",
+                                               "column",
+                                               "frame",
+                                               "score",
+                                               "mean_probability",
+                                               "gap",
+                                               "sequence",
+                                               "reverse_complement",
+                                               "tm_legacy",
+                                               "tm",
+                                               "gc_percent",
+                                               "degenerate",
+                                               "degeneracy",
+                                               "matched",
+                                               "coverage",
+                                               "expected_coverage",
+                                               "matched_forward",
+                                               "matched_reverse",
+                                               "tm_min",
+                                               "tm_max",
+                                               "tm_each",
+                                               "score_rank"}));
   EXPECT_EQ(windows[0]["mean_probability"].get<double>(), 2.5 / 3);
   EXPECT_EQ(windows[0]["tm_legacy"].get<double>(), -95.25);
   EXPECT_EQ(windows[0]["tm"].get<double>(), 12.345);
@@ -247,6 +299,9 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(windows[0]["degeneracy"], 128);
   EXPECT_TRUE(windows[1]["tm_legacy"].is_null());
   EXPECT_TRUE(windows[1]["tm"].is_null());
+  EXPECT_TRUE(windows[1]["tm_each"].is_null());
+  EXPECT_EQ(windows[0]["tm_each"].get<double>(), 11.115);
+  EXPECT_EQ(windows[0]["expected_coverage"].get<double>(), 0.123456);
   EXPECT_EQ(windows[1]["degeneracy"].get<double>(), std::ldexp(1.0, 53));
   EXPECT_TRUE(windows[2]["degeneracy"].is_null());
 }
