@@ -5,11 +5,15 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
+#include "engine/probes/coverage_probe.h"
 #include "engine/probes/degenerate_probe.h"
+#include "engine/probes/family_columns.h"
 #include "engine/probes/melting_temperature.h"
+#include "engine/probes/probe_matching.h"
 #include "engine/probes/probe_table_json.h"
 #include "engine/probes/probe_table_tsv.h"
 #include "engine/run_driver.h"
@@ -125,6 +129,84 @@ TEST_F(ProbeTableOfARun, UsesTheConditionsAndTheBudgetItIsGiven) {
   EXPECT_EQ(best.degenerate, best.sequence);
   EXPECT_EQ(best.degeneracy, 1);
   EXPECT_EQ(t.options.conditions.oligo_nM, 250);
+}
+
+// Either method builds the probe the table shows, and the matched count is
+// that of the shown probe.
+TEST_F(ProbeTableOfARun, ShowsTheProbeOfTheChosenMethod) {
+  for (const ProbeMethod method : {ProbeMethod::Coverage, ProbeMethod::Probability}) {
+    ProbeTableOptions options;
+    options.method = method;
+    FamilyColumns columns(st);
+    CoverageProbeBuilder builder(st, columns);
+    for (const ProbeTableRow& row : table(options).rows) {
+      SCOPED_TRACE(row.start);
+      long matched = 0;
+      const DegenerateProbe probe =
+          method == ProbeMethod::Coverage
+              ? builder.build(row.start, 128, matched)
+              : degenerateProbe(st.best_base.data() + row.start,
+                                st.base_prob.data() + 4 * row.start, 8, 128, 0.05);
+      EXPECT_EQ(row.degenerate, probe.letters);
+      EXPECT_EQ(row.degeneracy, probe.degeneracy);
+      EXPECT_EQ(row.matched, ProbeMatcher(st).matched(row.start, probe.sets.data(), 8));
+    }
+  }
+}
+
+// What each coverage column is bounded by: an exact match is one with
+// mismatches too; a gene is expected to match with a share above 0 exactly
+// where some sequence could; every oligo's Tm lies in the range, and one oligo at its share of
+// the pool melts lower than at the whole pool's concentration.
+TEST_F(ProbeTableOfARun, CoverageColumnsKeepTheirBounds) {
+  for (const ProbeMethod method : {ProbeMethod::Coverage, ProbeMethod::Probability}) {
+    ProbeTableOptions options;
+    options.method = method;
+    for (const ProbeTableRow& row : table(options).rows) {
+      SCOPED_TRACE(row.start);
+      EXPECT_GE(row.matched_forward, row.matched);
+      EXPECT_GE(row.matched_reverse, row.matched);
+      EXPECT_EQ(row.expected_coverage > 0, row.matched > 0);
+      EXPECT_LE(row.tm_min, row.tm_max);
+      EXPECT_EQ(row.tm_each.has_value(), row.tm.has_value());
+      EXPECT_EQ(row.score_rank, row.rank);
+      if (!row.tm) continue;
+      EXPECT_LE(row.tm_min, *row.tm);
+      EXPECT_GE(row.tm_max, *row.tm);
+      if (row.degeneracy > 1) {
+        EXPECT_LT(*row.tm_each, *row.tm);
+      } else {
+        EXPECT_EQ(*row.tm_each, *row.tm);
+      }
+    }
+  }
+}
+
+// The table's order changes where a row stands, never what it says; ties
+// keep the report's ranking.
+TEST_F(ProbeTableOfARun, RanksByCoverageOrByExpectedCoverageKeepingTheScoreRank) {
+  const ProbeTable by_score = table();
+  for (const RankBy order : {RankBy::Coverage, RankBy::Expected}) {
+    ProbeTableOptions options;
+    options.rank_by = order;
+    const ProbeTable t = table(options);
+    ASSERT_EQ(t.rows.size(), by_score.rows.size());
+    for (std::size_t k = 0; k < t.rows.size(); ++k) {
+      const ProbeTableRow& row = t.rows[k];
+      EXPECT_EQ(row.rank, static_cast<long>(k) + 1);
+      const ProbeTableRow& same = by_score.rows[static_cast<std::size_t>(row.score_rank - 1)];
+      EXPECT_EQ(row.start, same.start);
+      EXPECT_EQ(row.expected_coverage, same.expected_coverage);
+      if (k == 0) continue;
+      const ProbeTableRow& before = t.rows[k - 1];
+      const auto key = [order](const ProbeTableRow& r) {
+        return order == RankBy::Coverage
+                   ? std::make_tuple(-static_cast<double>(r.matched), r.degeneracy, r.score_rank)
+                   : std::make_tuple(-r.expected_coverage, 0.0, r.score_rank);
+      };
+      EXPECT_LT(key(before), key(row)) << "row " << k + 1;
+    }
+  }
 }
 
 TEST(ProbeTableFormat, IsTakenFromTheExtensionInAnyCase) {
