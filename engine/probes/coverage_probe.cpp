@@ -9,6 +9,7 @@
 
 #include "engine/calculation/ambiguity_codes.h"
 #include "engine/core/residue_codes.h"
+#include "engine/probes/sequence_bit_sets.h"
 
 namespace tarvelin {
 namespace {
@@ -49,6 +50,9 @@ int signOfTwosAndThrees(long long p, long long q) {
   return p > 0 ? (p_wins != 0 ? 1 : -1) : (p_wins != 0 ? -1 : 1);
 }
 
+// The size of each base set.
+constexpr int kSetSize[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // The exponents of 2 and 3 in a set size 1..4.
 constexpr int kTwos[5] = {0, 0, 1, 0, 2};
 constexpr int kThrees[5] = {0, 0, 0, 1, 0};
@@ -74,17 +78,11 @@ Multiplier multiplierOf(const int* bases, const TouchedColumn& t, const BaseSet*
   for (int l = t.first; l <= t.last; ++l) {
     const BaseSet set = sets[t.offset + l];
     if ((set & (1u << bases[l])) != 0) continue;
-    const long n = std::popcount(set);
+    const long n = kSetSize[set & 15];
     m.num *= n + 1;
     m.den *= n;
   }
   return m;
-}
-
-std::uint64_t packedWord(const std::vector<const std::uint8_t*>& codes, long i) {
-  std::uint64_t key = 0;
-  for (const std::uint8_t* column : codes) key = key << 5 | column[i];
-  return key;
 }
 
 }  // namespace
@@ -97,9 +95,22 @@ bool gainsMorePerCost(long g1, long a1, long b1, long g2, long a2, long b2) {
 }
 
 CoverageProbeBuilder::CoverageProbeBuilder(const RunState& st, FamilyColumns& columns)
-    : st_(st), columns_(columns), codons_(st) {}
+    : st_(st), columns_(columns), codons_(st), accepted_(9 * 4096, kUnknown) {}
 
-std::uint32_t CoverageProbeBuilder::accepted(const TouchedColumn& t, const BaseSet* sets) const {
+std::uint32_t CoverageProbeBuilder::accepted(const TouchedColumn& t, const BaseSet* sets) {
+  // A column's answer depends only on its codon positions in the window and
+  // their sets, which 3 x 3 x 4096 entries cover.
+  std::size_t key = static_cast<std::size_t>(t.first * 3 + t.last);
+  for (int l = 0; l < 3; ++l) {
+    key = key << 4 | (l >= t.first && l <= t.last ? (sets[t.offset + l] & 15u) : 0u);
+  }
+  std::uint32_t& known = accepted_[key];
+  if (known == kUnknown) known = acceptedCodes(t, sets);
+  return known;
+}
+
+std::uint32_t CoverageProbeBuilder::acceptedCodes(const TouchedColumn& t,
+                                                  const BaseSet* sets) const {
   std::uint32_t residues = 0;
   for (int r = 0; r < kGapCode; ++r) {
     for (const PreferredCodon& codon : codons_.of[r]) {
@@ -138,15 +149,7 @@ void CoverageProbeBuilder::groupWords(const std::vector<TouchedColumn>& touched)
   };
   // Five bits hold a residue code; wider windows key their words by text.
   if (codes.size() <= 12) {
-    std::unordered_map<std::uint64_t, long> index;
-    index.reserve(static_cast<std::size_t>(nseq));
-    for (long i = 0; i < nseq; ++i) {
-      if (hasGap(i)) continue;
-      const auto [it, fresh] =
-          index.try_emplace(packedWord(codes, i), static_cast<long>(words_.size()));
-      if (fresh) words_.push_back({i, 0});
-      ++words_[static_cast<std::size_t>(it->second)].count;
-    }
+    groupPackedWords(codes);
   } else {
     std::unordered_map<std::string, long> index;
     std::string key(codes.size(), '\0');
@@ -161,6 +164,54 @@ void CoverageProbeBuilder::groupWords(const std::vector<TouchedColumn>& touched)
   // Words were made in the order of their first sequence.
   std::stable_sort(words_.begin(), words_.end(),
                    [](const Word& a, const Word& b) { return a.count > b.count; });
+}
+
+void CoverageProbeBuilder::groupPackedWords(const std::vector<const std::uint8_t*>& codes) {
+  const long nseq = columns_.sequences();
+  keys_.assign(static_cast<std::size_t>(nseq), 0);
+  gapped_.assign(static_cast<std::size_t>(nseq), 0);
+  std::uint64_t* keys = keys_.data();
+  std::uint8_t* gapped = gapped_.data();
+  for (const std::uint8_t* column : codes) {
+    for (long i = 0; i < nseq; ++i) {
+      keys[i] = keys[i] << 5 | column[i];
+      gapped[i] |= column[i] == kGapCode ? 1 : 0;
+    }
+  }
+  // An open-addressing table at most half full, sized from the last
+  // grouping's words (neighbouring windows have about as many) and grown
+  // when they outnumber it; a new stamp clears it.
+  int bits = 4;
+  while ((std::size_t{1} << bits) < 4 * std::max<std::size_t>(words_.size(), 1)) ++bits;
+  while (true) {
+    words_.clear();
+    const std::size_t size = std::size_t{1} << bits;
+    if (slots_.size() < size) slots_.assign(size, Slot{});
+    if (++stamp_ == 0) {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+    if (insertWords(nseq, bits)) return;
+    ++bits;
+  }
+}
+
+bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
+  const std::size_t size = std::size_t{1} << bits;
+  for (long i = 0; i < nseq; ++i) {
+    if (gapped_[static_cast<std::size_t>(i)] != 0) continue;
+    const std::uint64_t key = keys_[static_cast<std::size_t>(i)];
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    while (slots_[at].stamp == stamp_ && slots_[at].key != key) at = (at + 1) & (size - 1);
+    Slot& slot = slots_[at];
+    if (slot.stamp != stamp_) {
+      slot = {key, static_cast<std::uint32_t>(words_.size()), stamp_};
+      words_.push_back({i, 0});
+    }
+    ++words_[static_cast<std::size_t>(slot.word)].count;
+    if (2 * words_.size() > size) return false;
+  }
+  return true;
 }
 
 DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degeneracy,
@@ -178,7 +229,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
   for (long p = 0; p < length; ++p) {
     const int b = st_.best_base[start + p];
     sets[static_cast<std::size_t>(p)] = b < 0 ? kAnyBase : static_cast<BaseSet>(1u << b);
-    twos += kTwos[std::popcount(sets[static_cast<std::size_t>(p)])];
+    twos += kTwos[kSetSize[sets[static_cast<std::size_t>(p)]]];
   }
 
   std::vector<const std::uint8_t*> codes(ncol);
@@ -189,31 +240,51 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
   auto fill = [&](std::uint64_t* bits, std::size_t c, std::uint32_t codes_accepted,
                   std::uint32_t already) {
     for (std::uint32_t left = codes_accepted & ~already; left != 0; left &= left - 1) {
-      const std::uint64_t* holding = columns_.holding(touched[c].column, std::countr_zero(left));
-      for (long w = 0; w < words; ++w) bits[w] |= holding[w];
+      unite(bits, columns_.holding(touched[c].column, std::countr_zero(left)), words);
     }
   };
+  std::vector<std::uint32_t> present(ncol);  // the codes the column holds
   for (std::size_t c = 0; c < ncol; ++c) {
+    present[c] = columns_.present(touched[c].column);
     codes[c] = columns_.codes(touched[c].column);
     accept[c] = accepted(touched[c], sets.data());
     fill(column_bits.data() + c * static_cast<std::size_t>(words), c, accept[c], 0);
   }
   // The number matched when the columns in `changed` take their bits from
   // trial_bits.
+  std::vector<const std::uint64_t*> bits_of(ncol);
   auto countMatched = [&](const std::vector<char>& changed) {
-    long count = 0;
-    for (long w = 0; w < words; ++w) {
-      std::uint64_t v = ~std::uint64_t{0};
-      for (std::size_t c = 0; c < ncol; ++c) {
-        const std::vector<std::uint64_t>& from = changed[c] != 0 ? trial_bits : column_bits;
-        v &= from[c * static_cast<std::size_t>(words) + static_cast<std::size_t>(w)];
-      }
-      count += std::popcount(v);
+    for (std::size_t c = 0; c < ncol; ++c) {
+      bits_of[c] =
+          (changed[c] != 0 ? trial_bits : column_bits).data() + c * static_cast<std::size_t>(words);
     }
-    return count;
+    return countInAll(bits_of.data(), static_cast<int>(ncol), words);
   };
   const std::vector<char> none(ncol, 0);
   matched = countMatched(none);
+  // For each column, the sequences every other column accepts: a candidate
+  // that changes one column gains those of them holding a code it newly
+  // accepts there, and the codes of a column hold disjoint sequences.
+  std::vector<std::uint64_t> all_but(ncol * static_cast<std::size_t>(words));
+  std::vector<std::uint64_t> before(static_cast<std::size_t>(words));
+  auto allBut = [&] {
+    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
+    for (std::size_t c = 0; c < ncol; ++c) {
+      std::copy(before.begin(), before.end(), all_but.begin() + static_cast<long>(c) * words);
+      const std::uint64_t* own = column_bits.data() + c * static_cast<std::size_t>(words);
+      for (long w = 0; w < words; ++w) before[static_cast<std::size_t>(w)] &= own[w];
+    }
+    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
+    for (std::size_t c = ncol; c-- > 0;) {
+      std::uint64_t* into = all_but.data() + c * static_cast<std::size_t>(words);
+      const std::uint64_t* own = column_bits.data() + c * static_cast<std::size_t>(words);
+      for (long w = 0; w < words; ++w) {
+        into[w] &= before[static_cast<std::size_t>(w)];
+        before[static_cast<std::size_t>(w)] &= own[w];
+      }
+    }
+  };
+  allBut();
 
   auto isMatched = [&](const Word& word) {
     for (std::size_t c = 0; c < ncol; ++c) {
@@ -265,24 +336,42 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
       long new_twos = 0;
       long new_threes = 0;
       for (const BaseSet set : grown) {
-        new_twos += kTwos[std::popcount(set)];
-        new_threes += kThrees[std::popcount(set)];
+        new_twos += kTwos[kSetSize[set]];
+        new_threes += kThrees[kSetSize[set]];
       }
       if (exceeds(new_twos, new_threes, max_degeneracy)) continue;
+      std::size_t changes = 0;
+      std::size_t last_changed = 0;
       for (std::size_t c = 0; c < ncol; ++c) {
         const TouchedColumn& t = touched[c];
         changed[c] = 0;
         for (int l = t.first; l <= t.last; ++l) {
           if (grown[static_cast<std::size_t>(t.offset + l)] !=
-              sets[static_cast<std::size_t>(t.offset + l)])
+              sets[static_cast<std::size_t>(t.offset + l)]) {
             changed[c] = 1;
+          }
         }
-        if (changed[c] == 0) continue;
-        std::uint64_t* bits = trial_bits.data() + c * static_cast<std::size_t>(words);
-        std::copy_n(column_bits.data() + c * static_cast<std::size_t>(words), words, bits);
-        fill(bits, c, accepted(t, grown.data()), accept[c]);
+        changes += static_cast<std::size_t>(changed[c]);
+        if (changed[c] != 0) last_changed = c;
       }
-      const long gain = countMatched(changed) - matched;
+      long gain = 0;
+      if (changes == 1) {
+        const std::size_t c = last_changed;
+        const std::uint32_t fresh = accepted(touched[c], grown.data()) & ~accept[c];
+        const std::uint64_t* others = all_but.data() + c * static_cast<std::size_t>(words);
+        for (std::uint32_t left = fresh & present[c]; left != 0; left &= left - 1) {
+          gain += countInBoth(others, columns_.holding(touched[c].column, std::countr_zero(left)),
+                              words);
+        }
+      } else {
+        for (std::size_t c = 0; c < ncol; ++c) {
+          if (changed[c] == 0) continue;
+          std::uint64_t* bits = trial_bits.data() + c * static_cast<std::size_t>(words);
+          std::copy_n(column_bits.data() + c * static_cast<std::size_t>(words), words, bits);
+          fill(bits, c, accepted(touched[c], grown.data()), accept[c]);
+        }
+        gain = countMatched(changed) - matched;
+      }
       const long a = new_twos - twos;
       const long b = new_threes - threes;
       bool better = !found;
@@ -313,6 +402,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
       accept[c] = now;
     }
     matched += best_gain;
+    allBut();
   }
 
   DegenerateProbe probe;

@@ -58,8 +58,17 @@ class CoverageProbeBuilder {
     long first;  // the first sequence holding it
     long count;
   };
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t word = 0;
+    std::uint32_t stamp = 0;
+  };
   void groupWords(const std::vector<TouchedColumn>& touched);
-  std::uint32_t accepted(const TouchedColumn& t, const BaseSet* sets) const;
+  void groupPackedWords(const std::vector<const std::uint8_t*>& codes);
+  bool insertWords(long nseq, int bits);
+  std::uint32_t accepted(const TouchedColumn& t, const BaseSet* sets);
+  std::uint32_t acceptedCodes(const TouchedColumn& t, const BaseSet* sets) const;
+  static constexpr std::uint32_t kUnknown = ~std::uint32_t{0};
 
   const RunState& st_;
   FamilyColumns& columns_;
@@ -67,6 +76,11 @@ class CoverageProbeBuilder {
   long grouped_first_ = -1;  // the columns the words were grouped for
   long grouped_last_ = -1;
   std::vector<Word> words_;  // by decreasing count, then first sequence
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint8_t> gapped_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> accepted_;  // by column shape and sets; kUnknown until asked
+  std::uint32_t stamp_ = 0;
 };
 
 // True when g1 / log2(2^a1 3^b1) > g2 / log2(2^a2 3^b2), decided exactly;

@@ -15,8 +15,9 @@ constexpr long kBlockColumns = 32;
 }  // namespace
 
 struct FamilyColumns::Block {
-  std::vector<std::uint8_t> codes;  // [column][sequence]
-  std::vector<std::uint64_t> bits;  // [column][code][word]
+  std::vector<std::uint8_t> codes;     // [column][sequence]
+  std::vector<std::uint64_t> bits;     // [column][code][word]
+  std::vector<std::uint32_t> present;  // [column]
 };
 
 FamilyColumns::FamilyColumns(const RunState& st)
@@ -34,7 +35,9 @@ void FamilyColumns::keepOnly(long first, long last) {
   const long last_block = last / block_columns_;
   std::erase_if(live_, [&](long number) {
     if (number >= first_block && number <= last_block) return false;
-    blocks_[static_cast<std::size_t>(number)].reset();
+    // One dropped block is kept for the next, so that moving along the
+    // stretch does not hand its pages back and fault them in again.
+    spare_ = std::move(blocks_[static_cast<std::size_t>(number)]);
     return true;
   });
 }
@@ -45,9 +48,10 @@ FamilyColumns::Block& FamilyColumns::block(long column) {
   if (slot != nullptr) return *slot;
   const long first = number * block_columns_;
   const long count = std::min(block_columns_, st_.istop - st_.istart - first);
-  auto made = std::make_unique<Block>();
+  std::unique_ptr<Block> made = spare_ != nullptr ? std::move(spare_) : std::make_unique<Block>();
   made->codes.assign(static_cast<std::size_t>(block_columns_ * nseq_), kGapCode);
   made->bits.assign(static_cast<std::size_t>(block_columns_ * kResidueCodes * words_), 0);
+  made->present.assign(static_cast<std::size_t>(block_columns_), 0);
   const int* prot = st_.prot.data();
   for (long i = 0; i < nseq_; ++i) {
     const int* row = prot + i * st_.num + st_.istart + first;
@@ -55,6 +59,7 @@ FamilyColumns::Block& FamilyColumns::block(long column) {
     for (long k = 0; k < count; ++k) {
       const int r = row[k] >= 0 && row[k] < kResidueCodes ? row[k] : kGapCode;
       made->codes[static_cast<std::size_t>(k * nseq_ + i)] = static_cast<std::uint8_t>(r);
+      made->present[static_cast<std::size_t>(k)] |= 1u << r;
       made->bits[static_cast<std::size_t>((k * kResidueCodes + r) * words_ + i / kWordBits)] |= bit;
     }
   }
@@ -70,6 +75,10 @@ const std::uint8_t* FamilyColumns::codes(long column) {
 const std::uint64_t* FamilyColumns::holding(long column, int residue_code) {
   return block(column).bits.data() +
          ((column % block_columns_) * kResidueCodes + residue_code) * words_;
+}
+
+std::uint32_t FamilyColumns::present(long column) {
+  return block(column).present[static_cast<std::size_t>(column % block_columns_)];
 }
 
 }  // namespace tarvelin

@@ -38,6 +38,9 @@ class FamilyColumns {
   // i / 64 for sequence i. Same lifetime as codes().
   const std::uint64_t* holding(long column, int residue_code);
 
+  // The residue codes some sequence holds in that column, bit r for code r.
+  std::uint32_t present(long column);
+
  private:
   struct Block;
   Block& block(long column);
@@ -48,6 +51,7 @@ class FamilyColumns {
   long block_columns_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<long> live_;
+  std::unique_ptr<Block> spare_;
 };
 
 }  // namespace tarvelin

@@ -7,7 +7,6 @@
 #include "engine/core/residue_codes.h"
 #include "engine/io/file_names.h"
 #include "engine/probes/degenerate_probe.h"
-#include "engine/probes/probe_matching.h"
 #include "engine/probes/table_coverage_columns.h"
 
 namespace tarvelin {
@@ -64,19 +63,19 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
   table.weighted_probabilities = st.probabilities_weighted;
   table.rows.resize(static_cast<std::size_t>(st.nindex));
 
-  // The matcher builds its column bit sets as the windows move along the
+  // The column bit sets are built as the windows move along the
   // stretch, so the rows are made in the order of their start positions.
   std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
   for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
-  ProbeMatcher matcher(st);
   TableCoverageColumns coverage(st, options);
   for (long j = 0; j < st.nwindow; ++j) {
     const long k = rank_of_start[static_cast<std::size_t>(j)];
     if (k < 0) continue;
     ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
-    const DegenerateProbe probe = coverage.probe(j);
+    long matched = 0;
+    const DegenerateProbe probe = coverage.probe(j, matched);
     row = windowRow(st, options, k + 1, j, probe);
-    row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
+    row.matched = matched;
     row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
     coverage.fill(row, probe);
   }

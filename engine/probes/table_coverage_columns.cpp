@@ -9,14 +9,16 @@
 namespace tarvelin {
 
 TableCoverageColumns::TableCoverageColumns(const RunState& st, const ProbeTableOptions& options)
-    : st_(st), options_(options), columns_(st), codons_(st), builder_(st, columns_) {}
+    : st_(st), options_(options), columns_(st), codons_(st), builder_(st, columns_), matcher_(st) {}
 
-DegenerateProbe TableCoverageColumns::probe(long start) {
+DegenerateProbe TableCoverageColumns::probe(long start, long& matched) {
   if (options_.method == ProbeMethod::Probability) {
-    return degenerateProbe(st_.best_base.data() + start, st_.base_prob.data() + 4 * start,
-                           st_.lwindow, options_.max_degeneracy, options_.min_base_probability);
+    DegenerateProbe probe =
+        degenerateProbe(st_.best_base.data() + start, st_.base_prob.data() + 4 * start, st_.lwindow,
+                        options_.max_degeneracy, options_.min_base_probability);
+    matched = matcher_.matched(start, probe.sets.data(), st_.lwindow);
+    return probe;
   }
-  long matched = 0;
   return builder_.build(start, options_.max_degeneracy, matched);
 }
 

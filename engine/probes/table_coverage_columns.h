@@ -10,6 +10,7 @@
 #include "engine/probes/coverage_probe.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/family_columns.h"
+#include "engine/probes/probe_matching.h"
 #include "engine/probes/probe_table.h"
 #include "engine/probes/window_codons.h"
 
@@ -21,9 +22,10 @@ class TableCoverageColumns {
   TableCoverageColumns(const RunState& st, const ProbeTableOptions& options);
 
   // The probe of the window from position `start` of the stretch, by the
-  // options' method. Windows asked for in increasing `start` read each
-  // column block once. May throw std::bad_alloc.
-  DegenerateProbe probe(long start);
+  // options' method, and in `matched` the sequences it matches (as
+  // ProbeMatcher counts them). Windows asked for in increasing `start` read
+  // each column block once. May throw std::bad_alloc.
+  DegenerateProbe probe(long start, long& matched);
 
   // Fills expected_coverage, matched_forward, matched_reverse, tm_min,
   // tm_max and tm_each of `row` (whose start, tm and degeneracy are set) for
@@ -36,6 +38,7 @@ class TableCoverageColumns {
   FamilyColumns columns_;
   PreferredCodons codons_;
   CoverageProbeBuilder builder_;
+  ProbeMatcher matcher_;  // for the probability method; the builder counts its own
 };
 
 // Sets score_rank to each row's place in `rows` (the report's ranking), then
