@@ -85,8 +85,9 @@ void appendMeanings(std::string& out, const ProbeTable& table) {
       "could-match and not a measured one; expected_coverage is the share expected of genes "
       "that draw their codons by the codon table\n";
   out += "# matched_forward, matched_reverse: matched with at most " +
-         std::to_string(o.mismatches) + " mismatched bases, none in the 3'-terminal " +
-         std::to_string(o.clamp3) + " of the oligo as a forward or a reverse primer\n";
+         std::to_string(o.mismatches) + (o.mismatches == 1 ? " mismatch" : " mismatches") +
+         ", none in the 3'-terminal " + std::to_string(o.clamp3) +
+         " of the oligo as a forward or a reverse primer\n";
   out +=
       "# score: a sum of base probabilities; mean_probability: the expected share of the "
       "window's bases that a family member's gene shares with the best sequence\n";

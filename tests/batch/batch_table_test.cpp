@@ -204,7 +204,7 @@ TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
         "1.5 mM, dNTP 0.6 mM, oligo 50 nM\n"
         "# degenerate probe: probability method, at most 16 oligos, from bases of probability "
         "0.25 or more\n",
-        "\n# matched_forward, matched_reverse: matched with at most 0 mismatched bases, none in "
+        "\n# matched_forward, matched_reverse: matched with at most 0 mismatches, none in "
         "the 3'-terminal 8 of the oligo as a forward or a reverse primer\n",
         "\n# order: by matched, then degeneracy, then score; score_rank is the report's rank\n"}) {
     EXPECT_NE(tsv.find(line), std::string::npos) << line << "\nin\n" << tsv;

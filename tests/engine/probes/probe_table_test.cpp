@@ -311,7 +311,7 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
             "# matched: proteins with at least one coding sequence among the probe's oligos, a "
             "could-match and not a measured one; expected_coverage is the share expected of "
             "genes that draw their codons by the codon table\n"
-            "# matched_forward, matched_reverse: matched with at most 2 mismatched bases, none in "
+            "# matched_forward, matched_reverse: matched with at most 2 mismatches, none in "
             "the 3'-terminal 1 of the oligo as a forward or a reverse primer\n"
             "# score: a sum of base probabilities; mean_probability: the expected share of the "
             "window's bases that a family member's gene shares with the best sequence\n"
