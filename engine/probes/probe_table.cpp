@@ -6,6 +6,7 @@
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
 #include "engine/io/file_names.h"
+#include "engine/probes/coding_sequences.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/table_coverage_columns.h"
 
@@ -50,7 +51,8 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   return row;
 }
 
-ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
+ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
+                   const CodingSequences* cds) {
   ProbeTable table;
   table.program = kProgram;
   table.version = TARVELIN_VERSION;
@@ -61,6 +63,10 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
   table.window = st.lwindow;
   table.options = options;
   table.weighted_probabilities = st.probabilities_weighted;
+  if (cds != nullptr) {
+    table.cds_with = cds->with;
+    table.cds_without = cds->without;
+  }
   table.rows.resize(static_cast<std::size_t>(st.nindex));
 
   // The column bit sets are built as the windows move along the
@@ -78,6 +84,7 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
     row.matched = matched;
     row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
     coverage.fill(row, probe);
+    if (cds != nullptr) coverage.fillCds(row, probe, *cds);
   }
   orderRows(table.rows, options.rank_by);
   return table;
@@ -88,7 +95,12 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
 std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
                                           RunHost& host) {
   try {
-    return tableOf(st, options);
+    std::optional<CodingSequences> cds;
+    if (options.cds) {
+      cds = readCodingSequences(st, *options.cds, host);
+      if (!cds) return std::nullopt;
+    }
+    return tableOf(st, options, cds ? &*cds : nullptr);
   } catch (const std::bad_alloc&) {
     MemoryFail(host, "the probe table");
     return std::nullopt;

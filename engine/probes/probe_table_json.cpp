@@ -45,6 +45,11 @@ Json rowOf(const ProbeTableRow& row) {
   json["expected_coverage"] = row.expected_coverage;
   json["matched_forward"] = row.matched_forward;
   json["matched_reverse"] = row.matched_reverse;
+  for (const auto& [name, count] : {std::pair{"cds_matched", row.cds_matched},
+                                    std::pair{"cds_matched_forward", row.cds_matched_forward},
+                                    std::pair{"cds_matched_reverse", row.cds_matched_reverse}}) {
+    json[name] = count ? Json(*count) : Json(nullptr);
+  }
   json["tm_min"] = row.tm_min;
   json["tm_max"] = row.tm_max;
   json["tm_each"] = orNull(row.tm_each);
@@ -79,6 +84,10 @@ std::string probeTableJson(const ProbeTable& table) {
   json["min_base_probability"] = table.options.min_base_probability;
   json["weighted_probabilities"] = table.weighted_probabilities;
   appendCoverageSettings(json, table.options);
+  json["cds"] = table.options.cds ? Json{{"file", *table.options.cds},
+                                         {"proteins_with", table.cds_with},
+                                         {"proteins_without", table.cds_without}}
+                                  : Json(nullptr);
   Json& windows = json["windows"] = Json::array();
   for (const ProbeTableRow& row : table.rows) windows.push_back(rowOf(row));
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -8,12 +8,14 @@
 //     "weighted_probabilities": true | false,
 //     "probe_method": "coverage" | "probability", "mismatches": N,
 //     "clamp3": N, "rank_by": "score" | "coverage" | "expected",
+//     "cds": null | { "file", "proteins_with", "proteins_without" },
 //     "windows": [ one object per ranked window, in the table's order, with the
 //                  members rank, start, column, frame, score,
 //                  mean_probability, gap, sequence, reverse_complement,
 //                  tm_legacy, tm, gc_percent, degenerate, degeneracy,
 //                  matched, coverage, expected_coverage, matched_forward,
-//                  matched_reverse, tm_min, tm_max, tm_each, score_rank ] }
+//                  matched_reverse, cds_matched, cds_matched_forward,
+//                  cds_matched_reverse, tm_min, tm_max, tm_each, score_rank ] }
 //
 // Members stand in this order. Numbers carry their unrounded values (a
 // float's as the double it converts to); the degeneracy is a whole number

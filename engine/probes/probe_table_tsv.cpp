@@ -28,6 +28,9 @@ constexpr const char* kColumns[] = {"rank",
                                     "expected_coverage",
                                     "matched_forward",
                                     "matched_reverse",
+                                    "cds_matched",
+                                    "cds_matched_forward",
+                                    "cds_matched_reverse",
                                     "tm_min",
                                     "tm_max",
                                     "tm_each",
@@ -94,6 +97,10 @@ void appendMeanings(std::string& out, const ProbeTable& table) {
   out +=
       "# tm: the best oligo's alone; tm_min, tm_max: over every oligo of the degenerate probe; "
       "tm_each: the best oligo at its share of the pool, oligo / degeneracy\n";
+  if (o.cds) {
+    out += "# coding sequences: " + printable(*o.cds) + ", for " + std::to_string(table.cds_with) +
+           " of the " + std::to_string(table.cds_with + table.cds_without) + " proteins\n";
+  }
   const char* order = o.rank_by == RankBy::Coverage   ? "by matched, then degeneracy, then score"
                       : o.rank_by == RankBy::Expected ? "by expected_coverage, then score"
                                                       : "by score, the report's ranking";
@@ -159,6 +166,10 @@ void appendRow(std::string& out, const ProbeTableRow& row) {
   out += '\t';
   field(std::to_string(row.matched_forward));
   field(std::to_string(row.matched_reverse));
+  for (const std::optional<long>& count :
+       {row.cds_matched, row.cds_matched_forward, row.cds_matched_reverse}) {
+    field(count ? std::to_string(*count) : std::string());
+  }
   appendFixed(out, row.tm_min, 2);
   out += '\t';
   appendFixed(out, row.tm_max, 2);

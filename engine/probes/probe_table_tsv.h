@@ -5,11 +5,13 @@
 //     temperature conditions, the degeneracy budget with the minimum base
 //     probability, and whether the base probabilities are weighted, the
 //     method of the degenerate probe, what the columns on coverage and
-//     temperature mean with the mismatch rule, and the order of the rows
+//     temperature mean with the mismatch rule, with coding sequences the
+//     file and how many proteins have one, and the order of the rows
 //   the header row: rank start column frame score mean_probability gap
 //     sequence reverse_complement tm_legacy tm gc_percent degenerate
 //     degeneracy matched coverage expected_coverage matched_forward
-//     matched_reverse tm_min tm_max tm_each score_rank
+//     matched_reverse cds_matched cds_matched_forward cds_matched_reverse
+//     tm_min tm_max tm_each score_rank
 //   one row per ranked window, in ranking order
 //
 // Fields are separated by one tab; every line ends with LF, the last one too.

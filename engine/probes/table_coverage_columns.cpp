@@ -42,6 +42,20 @@ void TableCoverageColumns::fill(ProbeTableRow& row, const DegenerateProbe& probe
   }
 }
 
+void TableCoverageColumns::fillCds(ProbeTableRow& row, const DegenerateProbe& probe,
+                                   const CodingSequences& cds) {
+  // The coding sequences span the whole alignment, the stretch from its
+  // column istart on.
+  const long first = 3 * st_.istart + row.start;
+  const long length = st_.lwindow;
+  const BaseSet* sets = probe.sets.data();
+  row.cds_matched = cdsMatched(cds, first, sets, length);
+  row.cds_matched_forward = cdsMatchedWithMismatches(cds, first, sets, length, options_.mismatches,
+                                                     options_.clamp3, PrimerEnd::Forward);
+  row.cds_matched_reverse = cdsMatchedWithMismatches(cds, first, sets, length, options_.mismatches,
+                                                     options_.clamp3, PrimerEnd::Reverse);
+}
+
 void orderRows(std::vector<ProbeTableRow>& rows, RankBy order) {
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k].score_rank = static_cast<long>(k) + 1;
   if (order == RankBy::Coverage) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/run_state.h"
+#include "engine/probes/coding_sequences.h"
 #include "engine/probes/coverage_probe.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/family_columns.h"
@@ -31,6 +32,9 @@ class TableCoverageColumns {
   // tm_max and tm_each of `row` (whose start, tm and degeneracy are set) for
   // `probe`. May throw std::bad_alloc.
   void fill(ProbeTableRow& row, const DegenerateProbe& probe);
+
+  // Fills cds_matched, cds_matched_forward and cds_matched_reverse.
+  void fillCds(ProbeTableRow& row, const DegenerateProbe& probe, const CodingSequences& cds);
 
  private:
   const RunState& st_;

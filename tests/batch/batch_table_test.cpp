@@ -322,3 +322,80 @@ TEST_F(BatchTable, TheHelpSaysWhereTheWeightsAct) {
 
 }  // namespace
 }  // namespace tarvelin
+
+namespace tarvelin {
+namespace {
+
+// The ruler alignment's proteins written back as DNA, one codon per residue
+// (the first of the standard code's), "---" for a gap.
+std::string backTranslated(const std::string& protein) {
+  const std::string standard = "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVVXYXYSSSSXCWCLFLF";
+  std::string dna;
+  for (const char residue : protein) {
+    const std::size_t k = standard.find(residue);
+    dna += residue == '.' ? std::string("---")
+                          : std::string{"ACGT"[k / 16], "ACGT"[k / 4 % 4], "ACGT"[k % 4]};
+  }
+  return dna;
+}
+
+const std::string kFirst = "MFPC.TENSCTVCDQQDIDVQCWLIWCWWPRICVLIQFVPWLVGEWWHNGIWLQYHSTQMRWRNLIGIDW";
+const std::string kThird = "MFGF.VEYWCTH.............NCWWPCIFVRLQFFEWLVGEWVHNEVDWCYHSVQMRWRNLIGIDW";
+
+// Whether `dna` from nucleotide column `first` lies in the IUPAC probe.
+bool inProbe(const std::string& dna, std::size_t first, const std::string& probe) {
+  const std::string letters = "?ACMGRSVTWYHKDBN";
+  for (std::size_t p = 0; p < probe.size(); ++p) {
+    const std::size_t base = std::string("ACGT").find(dna[first + p]);
+    if (base == std::string::npos || (letters.find(probe[p]) & (1u << base)) == 0) return false;
+  }
+  return true;
+}
+
+TEST_F(BatchTable, CountsTheCodingSequencesTheProbeMatches) {
+  const std::string first = backTranslated(kFirst);
+  const std::string third = backTranslated(kThird);
+  dir_.write("cds.fasta", ">FIRST\n" + first + "\n>third\n" + third + "\n");
+  const BatchResult r = run(with(kRulerRun, {"--table", "t.tsv", "--cds", "cds.fasta"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string tsv = readFile("t.tsv");
+  EXPECT_NE(tsv.find("\n# coding sequences: cds.fasta, for 2 of the 3 proteins\n"),
+            std::string::npos);
+  const std::vector<std::vector<std::string>> rows = tsvRows(tsv);
+  const auto at = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                    rows[0].begin());
+  };
+  long matched_somewhere = 0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const std::vector<std::string>& row = rows[k];
+    // The stretch starts at column 2: three nucleotide columns in.
+    const std::size_t from = 3 + std::stoul(row[at("start")]);
+    const std::string& probe = row[at("degenerate")];
+    const long expected =
+        (inProbe(first, from, probe) ? 1 : 0) + (inProbe(third, from, probe) ? 1 : 0);
+    EXPECT_EQ(row[at("cds_matched")], std::to_string(expected)) << "row " << k;
+    EXPECT_LE(std::stol(row[at("cds_matched")]), std::stol(row[at("cds_matched_forward")]));
+    EXPECT_LE(std::stol(row[at("cds_matched")]), std::stol(row[at("cds_matched_reverse")]));
+    matched_somewhere += expected;
+  }
+  EXPECT_GT(matched_somewhere, 0);
+}
+
+TEST_F(BatchTable, ARefusedCodingSequenceFileFailsTheRunAfterTheReport) {
+  std::string wrong = backTranslated(kFirst);
+  wrong.replace(0, 6, "TTTTTT");  // M F becomes F F: 1 of 69 columns
+  wrong.replace(15, 9, "TTTTTTTTT");
+  wrong.replace(30, 6, "AAAAAA");
+  dir_.write("cds.fasta", ">first\n" + wrong + "\n");
+  const BatchResult r = run(with(kRulerRun, {"--table", "t.tsv", "--cds", "cds.fasta"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The coding sequence first in cds.fasta disagrees with its protein in "),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists("t.tsv"));
+  EXPECT_TRUE(readFile("ruler.out").starts_with("Tarvelin - "));
+}
+
+}  // namespace
+}  // namespace tarvelin

@@ -34,6 +34,8 @@ class Family {
     }
     st.istart = 0;
     st.istop = st.num;
+    ASSERT_TRUE(st.names.allocate(st.nseq, st.allocation_hook));
+    for (long i = 0; i < st.nseq; ++i) st.names[i] = "p" + std::to_string(i + 1);
     ASSERT_TRUE(st.best_base.allocate(3 * st.num, st.allocation_hook));
     for (long p = 0; p < 3 * st.num; ++p) st.best_base[p] = 0;
   }

@@ -243,6 +243,9 @@ ProbeTable handMadeTable() {
   t.options.mismatches = 2;
   t.options.clamp3 = 1;
   t.options.rank_by = RankBy::Expected;
+  t.options.cds = "cds.fasta";
+  t.cds_with = 4;
+  t.cds_without = 2;
   t.weighted_probabilities = true;
   ProbeTableRow first;
   first.rank = 1;
@@ -268,6 +271,9 @@ ProbeTable handMadeTable() {
   first.tm_max = 14.5;
   first.tm_each = 11.115;
   first.score_rank = 3;
+  first.cds_matched = 2;
+  first.cds_matched_forward = 3;
+  first.cds_matched_reverse = 1;
   ProbeTableRow second = first;
   second.rank = 2;
   second.sequence = "ANG";
@@ -275,6 +281,9 @@ ProbeTable handMadeTable() {
   second.tm_legacy.reset();
   second.tm.reset();
   second.tm_each.reset();
+  second.cds_matched.reset();
+  second.cds_matched_forward.reset();
+  second.cds_matched_reverse.reset();
   second.degeneracy = std::ldexp(1.0, 53);
   second.gap = 1;
   ProbeTableRow third = second;
@@ -288,12 +297,13 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
   const std::string header =
       "rank\tstart\tcolumn\tframe\tscore\tmean_probability\tgap\tsequence\treverse_complement\t"
       "tm_legacy\ttm\tgc_percent\tdegenerate\tdegeneracy\tmatched\tcoverage\t"
-      "expected_coverage\tmatched_forward\tmatched_reverse\ttm_min\ttm_max\ttm_each\t"
-      "score_rank\n";
-  const std::string coverage = "\t0.1235\t6\t4\t10.00\t14.50\t";
+      "expected_coverage\tmatched_forward\tmatched_reverse\tcds_matched\tcds_matched_forward\t"
+      "cds_matched_reverse\ttm_min\ttm_max\ttm_each\tscore_rank\n";
+  const std::string coverage = "\t0.1235\t6\t4\t\t\t\t10.00\t14.50\t";
   const std::string rows =
-      "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333" +
-      coverage + "11.12\t3\n" +
+      std::string(
+          "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333"
+          "\t0.1235\t6\t4\t2\t3\t1\t10.00\t14.50\t11.12\t3\n") +
       "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333" + coverage +
       "\t3\n" + "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333" +
       coverage + "\t3\n";
@@ -317,6 +327,7 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
             "window's bases that a family member's gene shares with the best sequence\n"
             "# tm: the best oligo's alone; tm_min, tm_max: over every oligo of the degenerate "
             "probe; tm_each: the best oligo at its share of the pool, oligo / degeneracy\n"
+            "# coding sequences: cds.fasta, for 4 of the 6 proteins\n"
             "# order: by expected_coverage, then score; score_rank is the report's rank\n" +
                 header + rows);
   EXPECT_EQ(probeTableTsv(handMadeTable(), TsvComments::Omit), header + rows);
@@ -332,7 +343,7 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
                          "program", "version", "alignment", "codons", "stretch_start",
                          "stretch_stop", "window", "conditions", "max_degeneracy",
                          "min_base_probability", "weighted_probabilities", "probe_method",
-                         "mismatches", "clamp3", "rank_by", "windows"}));
+                         "mismatches", "clamp3", "rank_by", "cds", "windows"}));
   EXPECT_EQ(json["alignment"], "fam\nily.msf");
   EXPECT_EQ(json["codons"], "caf\xef\xbf\xbd.cod");  // U+FFFD for the byte that is no UTF-8
   EXPECT_EQ(json["conditions"],
@@ -345,6 +356,9 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(json["mismatches"], 2);
   EXPECT_EQ(json["clamp3"], 1);
   EXPECT_EQ(json["rank_by"], "expected");
+  EXPECT_EQ(json["cds"],
+            nlohmann::ordered_json::parse(
+                R"({"file": "cds.fasta", "proteins_with": 4, "proteins_without": 2})"));
 
   const nlohmann::ordered_json& windows = json["windows"];
   ASSERT_EQ(windows.size(), 3u);
@@ -369,11 +383,17 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
                                                "expected_coverage",
                                                "matched_forward",
                                                "matched_reverse",
+                                               "cds_matched",
+                                               "cds_matched_forward",
+                                               "cds_matched_reverse",
                                                "tm_min",
                                                "tm_max",
                                                "tm_each",
                                                "score_rank"}));
   EXPECT_EQ(windows[0]["mean_probability"].get<double>(), 2.5 / 3);
+  EXPECT_TRUE(windows[0]["cds_matched_forward"].is_number_integer());
+  EXPECT_EQ(windows[0]["cds_matched_forward"], 3);
+  EXPECT_TRUE(windows[1]["cds_matched"].is_null());
   EXPECT_EQ(windows[0]["tm_legacy"].get<double>(), -95.25);
   EXPECT_EQ(windows[0]["tm"].get<double>(), 12.345);
   EXPECT_EQ(windows[0]["gc_percent"].get<double>(), 200.0 / 3);
