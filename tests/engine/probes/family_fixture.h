@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,11 @@ class Family {
     st.istart = 0;
     st.istop = st.num;
     ASSERT_TRUE(st.names.allocate(st.nseq, st.allocation_hook));
-    for (long i = 0; i < st.nseq; ++i) st.names[i] = "p" + std::to_string(i + 1);
+    for (long i = 0; i < st.nseq; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "p%ld", i + 1);
+      st.names[i] = name;
+    }
     ASSERT_TRUE(st.best_base.allocate(3 * st.num, st.allocation_hook));
     for (long p = 0; p < 3 * st.num; ++p) st.best_base[p] = 0;
   }
