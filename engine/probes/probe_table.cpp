@@ -7,9 +7,11 @@
 #include "engine/core/residue_codes.h"
 #include "engine/core/thread_pool.h"
 #include "engine/io/file_names.h"
+#include "engine/probes/coding_sequences.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/oligo_checks.h"
 #include "engine/probes/probe_matching.h"
+#include "engine/probes/table_coverage_columns.h"
 
 namespace tarvelin {
 namespace {
@@ -35,9 +37,10 @@ int tableThreads(const RunState& st) {
   return static_cast<int>(std::min<long>(threadCount(st.threads), fit));
 }
 
-// Everything but the matched count, which ProbeMatcher adds.
+// Everything but the matched count, which ProbeMatcher adds, and the
+// coverage columns.
 ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, long rank, long j,
-                        DegenerateProbe& probe) {
+                        const DegenerateProbe& probe) {
   const long length = st.lwindow;
   const int* bases = st.best_base.data() + j;
   ProbeTableRow row;
@@ -65,14 +68,13 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
     row.tm = meltingTemperature(bases, length, options.conditions);
   }
 
-  probe = degenerateProbe(bases, st.base_prob.data() + 4 * j, length, options.max_degeneracy,
-                          options.min_base_probability);
   row.degenerate = probe.letters;
   row.degeneracy = probe.degeneracy;
   return row;
 }
 
-ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
+ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
+                   const CodingSequences* cds) {
   ProbeTable table;
   table.program = kProgram;
   table.version = TARVELIN_VERSION;
@@ -83,32 +85,41 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
   table.window = st.lwindow;
   table.options = options;
   table.weighted_probabilities = st.probabilities_weighted;
+  if (cds != nullptr) {
+    table.cds_with = cds->with;
+    table.cds_without = cds->without;
+  }
   table.rows.resize(static_cast<std::size_t>(st.nindex));
 
   std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
   for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
-  // Every row is a window's own (its bases, probe, matches and checks), so
-  // chunks of windows are made side by side, each with a matcher of its own: it builds its column
-  // bit sets as its windows move along the stretch, in the order of their start positions. Each
-  // live matcher holds the bit sets of a few columns; the threads are as many as that memory allows
-  // beside the residue matrix.
+  // Every row is a window's own (its bases, probe, coverage columns and
+  // checks), so chunks of windows are made side by side, each with coverage
+  // columns of its own: they gather the column bit sets as the chunk's
+  // windows move along the stretch, in the order of their start positions.
+  // Each chunk's columns hold the bit sets of a few alignment columns; the
+  // threads are as many as that memory allows beside the residue matrix.
   const long chunks = (std::max(0L, st.nwindow) + kChunkWindows - 1) / kChunkWindows;
   forEachChunk(chunks, tableThreads(st), [&](long chunk) {
-    ProbeMatcher matcher(st);
-    DegenerateProbe probe;
+    TableCoverageColumns coverage(st, options);
     const long from = chunk * kChunkWindows;
     const long to = std::min(from + kChunkWindows, st.nwindow);
     for (long j = from; j < to; ++j) {
       const long k = rank_of_start[static_cast<std::size_t>(j)];
       if (k < 0) continue;
       ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
+      long matched = 0;
+      const DegenerateProbe probe = coverage.probe(j, matched);
       row = windowRow(st, options, k + 1, j, probe);
-      row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
+      row.matched = matched;
       row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+      coverage.fill(row, probe);
+      if (cds != nullptr) coverage.fillCds(row, probe, *cds);
       row.checks =
           checkOligo(st.best_base.data() + j, st.lwindow, options.conditions, options.check_limits);
     }
   });
+  orderRows(table.rows, options.rank_by);
   return table;
 }
 
@@ -117,7 +128,12 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
 std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
                                           RunHost& host) {
   try {
-    return tableOf(st, options);
+    std::optional<CodingSequences> cds;
+    if (options.cds) {
+      cds = readCodingSequences(st, *options.cds, host);
+      if (!cds) return std::nullopt;
+    }
+    return tableOf(st, options, cds ? &*cds : nullptr);
   } catch (const std::bad_alloc&) {
     MemoryFail(host, "the probe table");
     return std::nullopt;
