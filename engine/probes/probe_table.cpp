@@ -23,17 +23,19 @@ constexpr const char* kProgram = "Tarvelin";
 constexpr long kChunkWindows = 96;
 
 // The threads the table may use: the run's, but no more than keeps the
-// live matchers within a fifth of the residue matrix (or 64 MB). A matcher
-// holds the bit sets (25 codes x the sequences, in bits) of the columns a
-// window touches and of about one block of columns more (probe_matching.cpp
-// keeps a block near 4 MB, at most 64 columns, and builds at least 8
-// columns at a time).
+// chunks' working sets within a fifth of the residue matrix (or 64 MB). A
+// chunk's coverage columns hold, for the columns they have gathered, a byte
+// and 25 bits (one per residue code) per sequence: up to three blocks of 32
+// columns (family_columns.cpp), and the matcher of the probability method
+// as many columns again as a window touches and one block more
+// (probe_matching.cpp builds at least 8 columns at a time).
 int tableThreads(const RunState& st) {
-  const long column_bytes = kResidueCodes * 8 * ((st.nseq + 63) / 64);
-  const long block_columns = std::clamp((4L << 20) / std::max(1L, column_bytes), 8L, 64L);
-  const long matcher_bytes = (st.lwindow / 3 + 2 + block_columns) * column_bytes;
+  const long bits_bytes = kResidueCodes * 8 * ((st.nseq + 63) / 64);
+  const long matcher_columns =
+      st.lwindow / 3 + 2 + std::clamp((4L << 20) / std::max(1L, bits_bytes), 8L, 64L);
+  const long chunk_bytes = 3 * 32 * (st.nseq + bits_bytes) + matcher_columns * bits_bytes;
   const long budget = std::max(st.nseq * st.num / 5, 64L << 20);
-  const long fit = std::max(1L, budget / std::max(1L, matcher_bytes));
+  const long fit = std::max(1L, budget / std::max(1L, chunk_bytes));
   return static_cast<int>(std::min<long>(threadCount(st.threads), fit));
 }
 
