@@ -12,9 +12,7 @@
 namespace tarvelin {
 namespace {
 
-constexpr const char* kNotRun = "You have not run the program!";
 constexpr const char* kNotSeen = "You have not seen or printed graphic output";
-constexpr const char* kNotPrinted = "You have not printed your graphic output";
 // New writes the lower-case form, the template the upper-case one.
 constexpr const char* kNotSelected = "Not selected";
 
@@ -71,6 +69,7 @@ void AppDialog::Reset() {
   st.figfile.clear();
   st.outfile.clear();
   Status = GETFILES;
+  report_printed_ = false;
   st.OmitGaps = 1;
   st.IgnoreCase = 1;
   st.WeighProbs = 0;
@@ -84,29 +83,36 @@ void AppDialog::Reset() {
   SetCheck(kWeighProbabilities, false);
 }
 
+bool AppDialog::selectionsComplete() const {
+  const bool weights_given = (st.TheMode == NONE) || (st.TheMode == USER && !st.userfile.empty()) ||
+                             (st.TheMode == GERS && !st.figfile.empty());
+  return !st.msffile.empty() && !st.codfile.empty() && weights_given;
+}
+
 void AppDialog::Check() {
+  const bool ready = selectionsComplete();
+  // The selections stay after a run, so that a run with one change (another
+  // weighting, the gaps kept) is one click away; it replaces the results.
+  EnableControl(kRunCalculation, ready);
   switch (Status) {
     case GETFILES:
-    case CANCALC: {
-      EnableControl(kRunCalculation, false);
-      EnableControl(kPrintOutput, false);
-      EnableControl(kShowBest, false);
-      const bool weights_given = (st.TheMode == NONE) ||
-                                 (st.TheMode == USER && !st.userfile.empty()) ||
-                                 (st.TheMode == GERS && !st.figfile.empty());
-      if (st.msffile.empty() || st.codfile.empty() || !weights_given) return;
-      Status = CANCALC;
-      EnableControl(kRunCalculation, true);
+    case CANCALC:
+      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest}) {
+        EnableControl(id, false);
+      }
+      if (ready) Status = CANCALC;
       break;
-    }
     case CALCDONE:
       EnableControl(kDisplayGraph, true);
-      EnableControl(kRunCalculation, false);
+      EnableControl(kPrintGraph, false);
       EnableControl(kPrintOutput, true);
       EnableControl(kShowBest, true);
       break;
     case GRAPHDRAWN:
-      EnableControl(kPrintGraph, true);
+    case ALLDONE:
+      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest}) {
+        EnableControl(id, true);
+      }
       break;
     default:
       break;
@@ -114,22 +120,10 @@ void AppDialog::Check() {
 }
 
 bool AppDialog::CanClose() {
-  const char* question = nullptr;
-  switch (Status) {
-    case GETFILES:
-    case CANCALC:
-      question = kNotRun;
-      break;
-    case CALCDONE:
-      question = kNotSeen;
-      break;
-    case GRAPHDRAWN:
-      question = kNotPrinted;
-      break;
-    default:
-      return true;
-  }
-  return MessageBox(question, kProgramCaption, platform::BoxIcon::Stop,
+  // Only a run whose graph was never displayed nor printed, and whose report
+  // was never printed, would be lost without a trace beyond the report file.
+  if (Status != CALCDONE || report_printed_) return true;
+  return MessageBox(kNotSeen, kProgramCaption, platform::BoxIcon::Question,
                     platform::BoxButtons::OkCancel) == platform::BoxAnswer::Ok;
 }
 
@@ -193,14 +187,21 @@ void AppDialog::IDRun() {
   // A new run replaces the arrays that open result windows draw from.
   destroyOwnedWindows();
   calc_ = nullptr;
+  const int last_weigh = st.WeighProbs;
+  const int last_omit = st.OmitGaps;
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
   switch (RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
     case RunOutcome::Done:
       Status = CALCDONE;
-      break;
-    case RunOutcome::ReportFailed:
+      report_printed_ = false;
       break;
     case RunOutcome::Declined:
+      // Nothing was read or written: the arrays and the report are the last
+      // run's still, and so are its result buttons.
+      st.WeighProbs = last_weigh;
+      st.OmitGaps = last_omit;
+      break;
+    case RunOutcome::ReportFailed:
     case RunOutcome::Abandoned:
       // The selections are still complete: Check makes it CANCALC again, so
       // the user can correct a file and run once more.

@@ -77,6 +77,8 @@ class AppDialog : public platform::Dialog, public RunHost {
  private:
   // Runs the file-open dialog; on OK stores the path in `member` and shows
   // its name in `name_id`. Returns whether a file was chosen.
+  // The alignment, the codons and the file of the weighting chosen.
+  bool selectionsComplete() const;
   bool selectFile(const platform::FileFilter& filter, std::string& member, int name_id);
   void setWeighting(WMODE mode);
   // The print dialog; on cancel (or no printer) says so and returns nothing.
@@ -84,6 +86,8 @@ class AppDialog : public platform::Dialog, public RunHost {
 
   RunState& st;
   CalcWindow* calc_ = nullptr;
+  // The report of the last run went to a printer.
+  bool report_printed_ = false;
 };
 
 }  // namespace tarvelin

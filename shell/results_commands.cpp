@@ -61,6 +61,7 @@ void AppDialog::IDPrintOut() {
   }
   runPrintJob(*this, printing, *job, kPrintingOutput,
               [this](platform::PrintJob& j) { printReportPages(j, st, printing); });
+  if (printing.bError == 0 && printing.bUserAbort == 0) report_printed_ = true;
 }
 
 void AppDialog::IDPrint() {

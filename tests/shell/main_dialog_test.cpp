@@ -71,7 +71,7 @@ class MainDialogTest : public ShellTest {
 };
 
 MessageBox question(const char* text) {
-  return {text, "Tarvelin", BoxIcon::Stop, BoxButtons::OkCancel};
+  return {text, "Tarvelin", BoxIcon::Question, BoxButtons::OkCancel};
 }
 
 TEST_F(MainDialogTest, EachWorkflowStateEnablesItsButtons) {
@@ -91,9 +91,9 @@ TEST_F(MainDialogTest, EachWorkflowStateEnablesItsButtons) {
     Enabled expected;
   };
   const Step steps[] = {
-      {CALCDONE, {true, false, true, false, true, true}},
-      {GRAPHDRAWN, {true, false, true, true, true, true}},
-      {ALLDONE, {true, false, true, true, true, true}},
+      {CALCDONE, {true, true, true, false, true, true}},
+      {GRAPHDRAWN, {true, true, true, true, true, true}},
+      {ALLDONE, {true, true, true, true, true, true}},
   };
   for (const Step& step : steps) {
     dialog.Status = step.status;
@@ -136,21 +136,19 @@ TEST_F(MainDialogTest, WeighProbabilitiesIsOfferedWhileAWeightingIsChosen) {
   EXPECT_EQ(st.WeighProbs, 0);
 }
 
-TEST_F(MainDialogTest, CanCloseAsksAboutTheWorkNotYetDone) {
+// Only a run whose graph nobody has seen or printed would be lost.
+TEST_F(MainDialogTest, CanCloseAsksOnlyWhenAResultWouldBeLost) {
   struct Case {
     STATUS status;
-    const char* question;  // nullptr: closes without asking
+    bool asks;
   };
-  const Case cases[] = {{GETFILES, "You have not run the program!"},
-                        {CANCALC, "You have not run the program!"},
-                        {CALCDONE, "You have not seen or printed graphic output"},
-                        {GRAPHDRAWN, "You have not printed your graphic output"},
-                        {ALLDONE, nullptr}};
+  const Case cases[] = {
+      {GETFILES, false}, {CANCALC, false}, {CALCDONE, true}, {GRAPHDRAWN, false}, {ALLDONE, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     dialog.Status = c.status;
     const std::size_t boxes = backend.messageBoxes().size();
-    if (c.question == nullptr) {
+    if (!c.asks) {
       EXPECT_TRUE(dialog.CanClose());
       EXPECT_EQ(backend.messageBoxes().size(), boxes);
       continue;
@@ -160,12 +158,14 @@ TEST_F(MainDialogTest, CanCloseAsksAboutTheWorkNotYetDone) {
     backend.answerMessage(BoxAnswer::Ok);
     EXPECT_TRUE(dialog.CanClose());
     ASSERT_EQ(backend.messageBoxes().size(), boxes + 2);
-    EXPECT_EQ(backend.messageBoxes().back().box, question(c.question));
+    EXPECT_EQ(backend.messageBoxes().back().box,
+              question("You have not seen or printed graphic output"));
     EXPECT_EQ(backend.messageBoxes().back().ownerTitle, "Tarvelin");
   }
 }
 
 TEST_F(MainDialogTest, CloseEndsTheProgramOnlyWhenConfirmed) {
+  dialog.Status = CALCDONE;
   backend.answerMessage(BoxAnswer::Cancel);
   press(kClose);
   EXPECT_TRUE(dialog.isCreated());
@@ -272,12 +272,14 @@ TEST_F(MainDialogTest, TheReportIsNamedAfterTheAlignment) {
   EXPECT_EQ(st.outfile, path("data.v2/globin.out"));
 }
 
-TEST_F(MainDialogTest, NewBeforeARunAsksAndCancelKeepsTheSelections) {
+TEST_F(MainDialogTest, NewAfterAnUnseenRunAsksAndCancelKeepsTheSelections) {
   chooseInputs();
   press(kUserWeights);
+  dialog.Status = CALCDONE;
   backend.answerMessage(BoxAnswer::Cancel);
   press(kNew);
-  EXPECT_EQ(backend.messageBoxes().back().box, question("You have not run the program!"));
+  EXPECT_EQ(backend.messageBoxes().back().box,
+            question("You have not seen or printed graphic output"));
   EXPECT_EQ(dialog.GetControlText(kAlignmentName, 100), "dialog.msf");
   EXPECT_FALSE(st.codfile.empty());
   EXPECT_EQ(st.TheMode, USER);
@@ -357,7 +359,7 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   stretch("1", GetParam().stop);
   press(kRunCalculation);
   EXPECT_EQ(dialog.Status, CALCDONE);
-  EXPECT_EQ(enabled(), (Enabled{true, false, true, false, true, true}));
+  EXPECT_EQ(enabled(), (Enabled{true, true, true, false, true, true}));
 
   const platform::WindowRecord* progress = backend.lastWindowTitled("Tarvelin");
   ASSERT_NE(progress, nullptr);
@@ -392,6 +394,75 @@ INSTANTIATE_TEST_SUITE_P(Stretches, WholeRunTest,
                            return std::string("StopAt") + run.param.stop +
                                   (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
                          });
+
+// After a run the selections stay: each change leaves Run enabled exactly
+// when the selections allow a run, by the rules of the first run, and the
+// results of the run stay on offer until the next one.
+TEST_F(MainDialogTest, AfterARunRunIsEnabledWheneverTheSelectionsAllowOne) {
+  chooseInputs();
+  stretch("1", "30");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  backend.onModal("RENAME_DIALOG", [&](Dialog& d) {
+    HeadlessBackend::type(d, kRenameEdit, path("renamed.out"));
+    HeadlessBackend::press(d, kIdOk);
+  });
+  struct Step {
+    const char* change;
+    std::function<void()> make;
+    bool run;
+  };
+  const Step steps[] = {
+      {"none", [] {}, true},
+      {"Gerstein weights without a tree", [&] { press(kGersteinWeights); }, false},
+      {"a tree", [&] { choose(kSelectDendrogram, path("tree.fig")); }, true},
+      {"Weigh Probabilities", [&] { press(kWeighProbabilities); }, true},
+      {"Omit Gaps cleared", [&] { press(kOmitGaps); }, true},
+      {"user weights without a file", [&] { press(kUserWeights); }, false},
+      {"no weights", [&] { press(kNoWeights); }, true},
+      {"another codon file", [&] { choose(kSelectCodons, copyData("graded.cod")); }, true},
+      {"another alignment", [&] { choose(kSelectAlignment, copyData("small.msf")); }, true},
+      {"the report renamed", [&] { press(kRenameOutput); }, true},
+  };
+  for (const Step& step : steps) {
+    step.make();
+    EXPECT_EQ(dialog.IsControlEnabled(kRunCalculation), step.run) << step.change;
+    EXPECT_EQ(dialog.Status, CALCDONE) << step.change;
+    EXPECT_TRUE(dialog.IsControlEnabled(kShowBest)) << step.change;
+  }
+}
+
+// The second run replaces the first one's results: its windows close, the
+// report is the new one, and its graph is one nobody has seen yet.
+TEST_F(MainDialogTest, ASecondRunReplacesTheResultsOfTheFirst) {
+  chooseInputs();
+  stretch("1", "75");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  std::fflush(st.fout);
+  const std::string first = readFile(st.outfile);
+  press(kDisplayGraph);
+  ASSERT_EQ(dialog.ownedCount(), 1u);
+
+  press(kOmitGaps);
+  backend.answerMessage(BoxAnswer::Yes);  // the report of the first run exists
+  stretch("1", "75");
+  press(kRunCalculation);
+  EXPECT_EQ(dialog.Status, CALCDONE);
+  EXPECT_EQ(dialog.ownedCount(), 0u);
+  EXPECT_EQ(st.OmitGaps, 0);
+  EXPECT_EQ(enabled(), (Enabled{true, true, true, false, true, true}));
+  std::fflush(st.fout);
+  EXPECT_NE(readFile(st.outfile), first);
+
+  // A third run that fails leaves nothing of the results on offer.
+  backend.answerMessage(BoxAnswer::Yes);
+  stretch("1", "75");
+  std::filesystem::remove(st.codfile);
+  press(kRunCalculation);
+  EXPECT_EQ(dialog.Status, CANCALC);
+  EXPECT_EQ(enabled(), (Enabled{true, true, false, false, false, false}));
+}
 
 // The dialog's weighting run gives the batch program's report for the same
 // flags, and the weights act on the probabilities only with the box checked.

@@ -231,7 +231,7 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   });
   button(kRunCalculation)->click();
   EXPECT_EQ(dialog.Status, CALCDONE);
-  EXPECT_FALSE(button(kRunCalculation)->isEnabled());
+  EXPECT_TRUE(button(kRunCalculation)->isEnabled()) << "a run again is one click away";
   EXPECT_TRUE(button(kDisplayGraph)->isEnabled());
   EXPECT_EQ(dialog.ownedCount(), 0u) << "the progress window is gone";
 

@@ -116,6 +116,8 @@ TEST_F(Printing, AShortReportPrintsOnePageWithItsFooter) {
   EXPECT_TRUE(dialogs[0]->destroyed);
   EXPECT_TRUE(app.IsWindowEnabled());
   EXPECT_EQ(app.Status, CALCDONE) << "printing the report leaves the workflow as it was";
+  EXPECT_TRUE(app.CanClose()) << "the printed report keeps the run";
+  EXPECT_EQ(backend.messageBoxes().size(), 0u);
 }
 
 struct PagesCase {

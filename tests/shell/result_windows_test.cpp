@@ -293,8 +293,7 @@ TEST_F(ResultWindows, TheMainDialogOpensResultWindowsAndComesBackWhenTheyClose) 
   backend.press(app, kDisplayGraph);
   backend.press(app, kShowBest);
   EXPECT_EQ(app.ownedCount(), 3u);
-  backend.answerMessage(platform::BoxAnswer::Ok);
-  backend.press(app, kNew);
+  backend.press(app, kNew);  // the graph was displayed: nothing is asked
   EXPECT_EQ(app.ownedCount(), 0u);
   EXPECT_FALSE(st.window_prob.allocated());
 }
