@@ -233,9 +233,14 @@ void AppDialog::GoTop() { Show(platform::ShowMode::Normal); }
 Answer AppDialog::showMessage(const Message& message) { return showMessageFrom(*this, message); }
 
 bool AppDialog::askStartStop(long columns, long& start, long& stop, long& window) {
+  start = last_stretch_.start;
+  stop = last_stretch_.stop;
+  window = last_stretch_.window;
   StartStopDialog dialog(this, resources::dialogTemplate("STARTSTOP_DIALOG"), columns, &start,
                          &stop, &window);
-  return dialog.Execute() == platform::kIdOk;
+  if (dialog.Execute() != platform::kIdOk) return false;
+  last_stretch_ = {start, stop, window};
+  return true;
 }
 
 void AppDialog::progressShow() {

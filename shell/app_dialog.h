@@ -88,6 +88,14 @@ class AppDialog : public platform::Dialog, public RunHost {
   CalcWindow* calc_ = nullptr;
   // The report of the last run went to a printer.
   bool report_printed_ = false;
+  // What the start/stop dialog accepted last, proposed by the next one
+  // (zeros: none yet).
+  struct Stretch {
+    long start = 0;
+    long stop = 0;
+    long window = 0;
+  };
+  Stretch last_stretch_;
 };
 
 }  // namespace tarvelin

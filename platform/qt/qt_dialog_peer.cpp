@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <map>
 #include <vector>
@@ -101,6 +102,12 @@ class QtDialogPeer : public WindowPeer, public QtPeer {
     if (auto* label = qobject_cast<QLabel*>(control)) {
       label->setText(qt(state.text));
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      // The same rule as isIntegerText, so that a key Qt lets through is
+      // never one the dialog drops.
+      if (state.integerOnly && edit->validator() == nullptr) {
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[+-]?[0-9]*")), edit));
+      }
       if (edit->text() != qt(state.text)) edit->setText(qt(state.text));
     } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
       frame->setTitle(qt(state.text));

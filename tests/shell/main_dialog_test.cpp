@@ -436,7 +436,7 @@ TEST_F(MainDialogTest, AfterARunRunIsEnabledWheneverTheSelectionsAllowOne) {
 // report is the new one, and its graph is one nobody has seen yet.
 TEST_F(MainDialogTest, ASecondRunReplacesTheResultsOfTheFirst) {
   chooseInputs();
-  stretch("1", "75");
+  stretch("5", "75", "12");
   press(kRunCalculation);
   ASSERT_EQ(dialog.Status, CALCDONE);
   std::fflush(st.fout);
@@ -446,8 +446,14 @@ TEST_F(MainDialogTest, ASecondRunReplacesTheResultsOfTheFirst) {
 
   press(kOmitGaps);
   backend.answerMessage(BoxAnswer::Yes);  // the report of the first run exists
-  stretch("1", "75");
+  std::vector<std::string> proposed;
+  backend.onModal("STARTSTOP_DIALOG", [&](Dialog& d) {
+    for (int id : {kStartEdit, kStopEdit, kWindowEdit})
+      proposed.push_back(d.GetControlText(id, 20));
+    HeadlessBackend::press(d, kIdOk);
+  });
   press(kRunCalculation);
+  EXPECT_EQ(proposed, (std::vector<std::string>{"5", "75", "12"})) << "the last run's stretch";
   EXPECT_EQ(dialog.Status, CALCDONE);
   EXPECT_EQ(dialog.ownedCount(), 0u);
   EXPECT_EQ(st.OmitGaps, 0);

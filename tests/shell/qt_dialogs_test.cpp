@@ -136,7 +136,12 @@ TEST_F(QtDialogsTest, TheStartStopDialogStaysOpenOnBadValues) {
     auto* ok = qobject_cast<QPushButton*>(controlWidget(dialog, platform::kIdOk));
     auto* stop_edit = qobject_cast<QLineEdit*>(controlWidget(dialog, kStopEdit));
     ASSERT_TRUE(ok != nullptr && stop_edit != nullptr);
-    QTest::keyClicks(controlWidget(dialog, kStartEdit), "1");
+    auto* start_edit = qobject_cast<QLineEdit*>(controlWidget(dialog, kStartEdit));
+    EXPECT_EQ(start_edit->text(), "1");
+    EXPECT_EQ(stop_edit->text(), "300");
+    QTest::keyClicks(start_edit, "x.");
+    EXPECT_EQ(start_edit->text(), "1") << "the field takes only integers";
+    stop_edit->selectAll();
     QTest::keyClicks(stop_edit, "20");
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -225,7 +230,7 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
       }
       return static_cast<QLineEdit*>(nullptr);
     };
-    QTest::keyClicks(edit(kStartEdit), "1");
+    edit(kStopEdit)->selectAll();
     QTest::keyClicks(edit(kStopEdit), "75");
     QTest::keyClick(edit(kStopEdit), Qt::Key_Return);  // the default button, OK
   });
