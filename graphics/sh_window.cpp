@@ -1,6 +1,7 @@
 #include "graphics/sh_window.h"
 
 #include "graphics/chart_drawing.h"
+#include "graphics/fixed_pitch_font.h"
 #include "graphics/layout/best_oligo_lines.h"
 #include "graphics/probe_table_commands.h"
 #include "graphics/result_messages.h"
@@ -24,8 +25,10 @@ bool ShWindow::CanClose() {
 }
 
 void ShWindow::Paint(platform::DC& dc) {
+  const platform::LogFont previous = dc.selectFont(fixedPitchFont());
   const platform::TextMetrics tm = dc.textMetrics();
   for (const PlacedText& line : bestOligoLayout(st, tm.height)) drawPlaced(dc, line, kLeftTop);
+  dc.selectFont(previous);
 }
 
 }  // namespace tarvelin

@@ -330,6 +330,10 @@ TEST_F(BestOligoWindow, ListsTheReportsBestWindowsUpToTheirLetters) {
     EXPECT_TRUE(listed[i - 1].starts_with(shown)) << shown << "\n" << listed[i - 1];
     EXPECT_EQ(texts[i].points.at(0), (platform::Point{10, 16 * static_cast<int>(i + 1)}));
   }
+  // The sequences stand in columns only in a fixed-pitch font.
+  for (const DrawCall& text : texts) {
+    EXPECT_EQ(text.font.pitchAndFamily & 0x03, platform::kFixedPitch) << text.text;
+  }
 }
 
 }  // namespace
