@@ -6,6 +6,7 @@
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "resources/the_icon.h"
+#include "shell/kept_selections.h"
 #include "shell/rename_dialog.h"
 #include "shell/start_stop_dialog.h"
 
@@ -23,6 +24,25 @@ const platform::FileFilter kAlignmentFiles = {
 const platform::FileFilter kCodonFiles = {"*.cod", "*.cod *.cut *.txt *.gz"};
 const platform::FileFilter kDendrogramFiles = {"*.fig", "*.fig *.dnd *.ph *.nwk *.tree *.gz"};
 const platform::FileFilter kUserWeightsFiles = {"*.*"};
+
+struct FileDialog {
+  FileKind kind;
+  const char* title;
+  const platform::FileFilter& filter;
+};
+const FileDialog kFileDialogs[] = {
+    {FileKind::Alignment, "Select Alignment File", kAlignmentFiles},
+    {FileKind::Codons, "Select Codon Preference File", kCodonFiles},
+    {FileKind::UserWeights, "Select User Weights File", kUserWeightsFiles},
+    {FileKind::Dendrogram, "Select Dendrogram File", kDendrogramFiles},
+};
+
+const FileDialog& fileDialog(FileKind kind) {
+  for (const FileDialog& dialog : kFileDialogs) {
+    if (dialog.kind == kind) return dialog;
+  }
+  return kFileDialogs[0];
+}
 
 }  // namespace
 
@@ -44,6 +64,8 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kPrintGraph, &AppDialog::IDPrint},
                                     {kShowBest, &AppDialog::IDShowBest},
                                     {kPrintOutput, &AppDialog::IDPrintOut},
+                                    {kWeighProbabilities, &AppDialog::keep},
+                                    {kOmitGaps, &AppDialog::keep},
                                 });
   bindMessage(kGoTopMessage, [this] { GoTop(); });
 }
@@ -58,7 +80,42 @@ platform::WindowClass AppDialog::GetWindowClass() const { return {&resources::TH
 
 void AppDialog::SetupWindow() {
   Reset();
+  takeSelections(keptSelections(backend().settings()));
+  last_stretch_ = keptStretch(backend().settings());
   Check();
+}
+
+void AppDialog::takeSelections(const Selections& kept) {
+  const struct {
+    const std::string& path;
+    std::string& member;
+    int name_id;
+  } files[] = {{kept.alignment, st.msffile, kAlignmentName},
+               {kept.codons, st.codfile, kCodonName},
+               {kept.user_weights, st.userfile, kUserWeightsName},
+               {kept.dendrogram, st.figfile, kDendrogramName}};
+  for (const auto& file : files) {
+    if (file.path.empty()) continue;
+    file.member = file.path;
+    SetControlText(file.name_id, GetName(file.path));
+  }
+  if (!kept.alignment.empty()) nameReport();
+  SetCheck(kOmitGaps, kept.omit_gaps);
+  SetCheck(kWeighProbabilities, kept.weigh_probabilities);
+  SetCheck(kNoWeights, kept.mode == NONE);
+  SetCheck(kUserWeights, kept.mode == USER);
+  SetCheck(kGersteinWeights, kept.mode == GERS);
+  setWeighting(kept.mode);
+}
+
+void AppDialog::keep() {
+  keepSelections(backend().settings(), st, IsChecked(kWeighProbabilities), IsChecked(kOmitGaps));
+}
+
+void AppDialog::nameReport() {
+  st.outfile = ChangeExt(st.msffile, "out");
+  SetControlText(kOutputName, GetName(st.outfile));
+  EnableControl(kRenameOutput, true);
 }
 
 void AppDialog::Reset() {
@@ -127,35 +184,36 @@ bool AppDialog::CanClose() {
                     platform::BoxButtons::OkCancel) == platform::BoxAnswer::Ok;
 }
 
-bool AppDialog::selectFile(const platform::FileFilter& filter, std::string& member, int name_id) {
-  const std::optional<std::string> path = backend().openFile(this, filter);
+bool AppDialog::selectFile(FileKind kind, std::string& member, int name_id) {
+  platform::Settings& settings = backend().settings();
+  const FileDialog& dialog = fileDialog(kind);
+  const std::optional<std::string> path =
+      backend().openFile(this, {dialog.title, dialog.filter, startFolder(settings, kind)});
   if (!path) return false;
   member = *path;
   SetControlText(name_id, GetName(member));
+  keepFolder(settings, kind, member);
+  keep();
   return true;
 }
 
 void AppDialog::IDSelMsf() {
-  if (selectFile(kAlignmentFiles, st.msffile, kAlignmentName)) {
-    st.outfile = ChangeExt(st.msffile, "out");
-    SetControlText(kOutputName, GetName(st.outfile));
-    EnableControl(kRenameOutput, true);
-  }
+  if (selectFile(FileKind::Alignment, st.msffile, kAlignmentName)) nameReport();
   Check();
 }
 
 void AppDialog::IDSelCod() {
-  selectFile(kCodonFiles, st.codfile, kCodonName);
+  selectFile(FileKind::Codons, st.codfile, kCodonName);
   Check();
 }
 
 void AppDialog::IDUserSel() {
-  selectFile(kUserWeightsFiles, st.userfile, kUserWeightsName);
+  selectFile(FileKind::UserWeights, st.userfile, kUserWeightsName);
   Check();
 }
 
 void AppDialog::IDFigSel() {
-  selectFile(kDendrogramFiles, st.figfile, kDendrogramName);
+  selectFile(FileKind::Dendrogram, st.figfile, kDendrogramName);
   Check();
 }
 
@@ -169,9 +227,14 @@ void AppDialog::setWeighting(WMODE mode) {
   Check();
 }
 
-void AppDialog::IDNoWt() { setWeighting(NONE); }
-void AppDialog::IDUserWt() { setWeighting(USER); }
-void AppDialog::IDGers() { setWeighting(GERS); }
+void AppDialog::IDNoWt() { chooseWeighting(NONE); }
+void AppDialog::IDUserWt() { chooseWeighting(USER); }
+void AppDialog::IDGers() { chooseWeighting(GERS); }
+
+void AppDialog::chooseWeighting(WMODE mode) {
+  setWeighting(mode);
+  keep();
+}
 
 void AppDialog::IDRename() {
   std::string buffer = st.outfile;
@@ -190,6 +253,7 @@ void AppDialog::IDRun() {
   const int last_weigh = st.WeighProbs;
   const int last_omit = st.OmitGaps;
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
+  keep();
   switch (RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
     case RunOutcome::Done:
       Status = CALCDONE;
@@ -223,6 +287,7 @@ void AppDialog::IDNew() {
     SetControlText(id, kNotSelected);
   }
   SetControlText(kOutputName, "");
+  keep();
   Check();
 }
 
@@ -240,6 +305,7 @@ bool AppDialog::askStartStop(long columns, long& start, long& stop, long& window
                          &stop, &window);
   if (dialog.Execute() != platform::kIdOk) return false;
   last_stretch_ = {start, stop, window};
+  keepStretch(backend().settings(), last_stretch_);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/dialog.h"
 #include "platform/file_filter.h"
 #include "shell/calc_window.h"
+#include "shell/kept_selections.h"
 
 namespace tarvelin {
 
@@ -41,6 +42,9 @@ class AppDialog : public platform::Dialog, public RunHost {
   void Check();
   // The start: no selections, state GETFILES, the run arrays released.
   void Reset();
+  // Selects the files of `kept` that are given, and its weighting and check
+  // boxes.
+  void takeSelections(const Selections& kept);
 
   // Command handlers, by control.
   void IDSelMsf();
@@ -75,12 +79,18 @@ class AppDialog : public platform::Dialog, public RunHost {
   PrintFlags printing;
 
  private:
-  // Runs the file-open dialog; on OK stores the path in `member` and shows
-  // its name in `name_id`. Returns whether a file was chosen.
   // The alignment, the codons and the file of the weighting chosen.
   bool selectionsComplete() const;
-  bool selectFile(const platform::FileFilter& filter, std::string& member, int name_id);
+  // Runs the file-open dialog for `kind`, in the folder last used for it; on
+  // OK stores the path in `member`, shows its name in `name_id` and keeps
+  // the folder and the selections. Returns whether a file was chosen.
+  bool selectFile(FileKind kind, std::string& member, int name_id);
   void setWeighting(WMODE mode);
+  void chooseWeighting(WMODE mode);
+  // The report named after the alignment, and Rename offered.
+  void nameReport();
+  // Keeps the selections in the settings, for the next start.
+  void keep();
   // The print dialog; on cancel (or no printer) says so and returns nothing.
   std::unique_ptr<platform::PrintJob> choosePrinter(const platform::PrintOptions& options);
 
@@ -89,12 +99,7 @@ class AppDialog : public platform::Dialog, public RunHost {
   // The report of the last run went to a printer.
   bool report_printed_ = false;
   // What the start/stop dialog accepted last, proposed by the next one
-  // (zeros: none yet).
-  struct Stretch {
-    long start = 0;
-    long stop = 0;
-    long window = 0;
-  };
+  // (zeros: none yet); kept from one start of the program to the next.
   Stretch last_stretch_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_settings.h"
 #include "shell/app_name.h"
 #include "shell/desktop_options.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
+  backend->setSettings(tarvelin::platform::createQtSettings());
   tarvelin::RunState state;
   tarvelin::AppName app(*backend, state);
   return app.Run();

@@ -306,7 +306,9 @@ BoxAnswer HeadlessBackend::messageBox(Window* owner, const MessageBox& box) {
   return answer;
 }
 
-std::optional<std::string> HeadlessBackend::openFile(Window*, const FileFilter& filter) {
+std::optional<std::string> HeadlessBackend::openFile(Window*, const OpenFileRequest& request) {
+  const FileFilter& filter = request.filter;
+  open_dialogs_.push_back(request);
   file_patterns_.push_back(filter.pattern);
   file_filters_.push_back(fileDialogFilters(filter));
   if (file_answers_.empty()) {

@@ -145,6 +145,8 @@ class HeadlessBackend : public Backend {
   const std::vector<std::vector<std::string>>& fileDialogFilterLists() const {
     return file_filters_;
   }
+  // Every file-open dialog shown, as asked for.
+  const std::vector<OpenFileRequest>& openDialogs() const { return open_dialogs_; }
   const std::vector<std::unique_ptr<WindowRecord>>& windows() const { return windows_; }
   // The last window made with this title, or nullptr.
   const WindowRecord* lastWindowTitled(const std::string& title) const;
@@ -163,7 +165,7 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<WindowPeer> createDialogPeer(Dialog& dialog) override;
   int runModal(Dialog& dialog) override;
   BoxAnswer messageBox(Window* owner, const MessageBox& box) override;
-  std::optional<std::string> openFile(Window* owner, const FileFilter& filter) override;
+  std::optional<std::string> openFile(Window* owner, const OpenFileRequest& request) override;
   std::optional<std::string> saveFile(Window* owner, const SaveFileRequest& request) override;
   void setClipboardText(const std::string& text) override { clipboard_.push_back(text); }
   bool writePicture(const PictureFile& file, const std::function<void(DC&)>& draw,
@@ -197,6 +199,7 @@ class HeadlessBackend : public Backend {
   std::vector<BoxRecord> boxes_;
   std::vector<std::string> file_patterns_;
   std::vector<std::vector<std::string>> file_filters_;
+  std::vector<OpenFileRequest> open_dialogs_;
   std::vector<std::unique_ptr<WindowRecord>> windows_;
   std::deque<std::optional<HeadlessPrinter>> print_answers_;
   std::vector<PageScript> page_scripts_;

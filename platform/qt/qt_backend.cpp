@@ -93,10 +93,13 @@ class QtBackend : public Backend {
     }
   }
 
-  std::optional<std::string> openFile(Window* owner, const FileFilter& filter) override {
+  std::optional<std::string> openFile(Window* owner, const OpenFileRequest& request) override {
     QWidget* parent = owner != nullptr ? widgetOf(*owner) : nullptr;
-    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Open"),
-                                                      QDir::currentPath(), filterFor(filter));
+    const QString folder =
+        request.folder.empty() ? QDir::currentPath() : QString::fromStdString(request.folder);
+    QString selected = QString::fromStdString(defaultFileDialogFilter(request.filter));
+    const QString path = QFileDialog::getOpenFileName(parent, QString::fromStdString(request.title),
+                                                      folder, filterFor(request.filter), &selected);
     if (path.isEmpty()) return std::nullopt;
     return QFileInfo(path).absoluteFilePath().toStdString();
   }

@@ -10,6 +10,7 @@
 #include "engine/io/file_names.h"
 #include "resources/control_ids.h"
 #include "shell/app_dialog.h"
+#include "shell/kept_selections.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace tarvelin {
@@ -183,26 +184,37 @@ TEST_F(MainDialogTest, EachFileDialogOffersEverySupportedLayout) {
   press(kGersteinWeights);
   struct Case {
     int button;
-    std::vector<std::string> filters;
+    const char* title;
+    std::vector<std::string> filters;  // the second, where there are three, is selected
   };
   const Case cases[] = {
       {kSelectAlignment,
+       "Select Alignment File",
        {"*.msf (*.msf)",
         "All supported files (*.msf *.fasta *.fa *.faa *.afa *.aln *.sto *.stk *.gz)",
         "All files (*)"}},
       {kSelectCodons,
+       "Select Codon Preference File",
        {"*.cod (*.cod)", "All supported files (*.cod *.cut *.txt *.gz)", "All files (*)"}},
       {kSelectDendrogram,
+       "Select Dendrogram File",
        {"*.fig (*.fig)", "All supported files (*.fig *.dnd *.ph *.nwk *.tree *.gz)",
         "All files (*)"}},
+      {kUserWeights, "Select User Weights File", {"All files (*)"}},
   };
   for (const Case& c : cases) {
-    choose(c.button, path("chosen.x"));
-    EXPECT_EQ(backend.fileDialogFilterLists().back(), c.filters) << c.button;
+    SCOPED_TRACE(c.title);
+    if (c.button == kUserWeights) {
+      press(kUserWeights);
+      choose(kSelectUserWeights, path("weights.x"));
+    } else {
+      choose(c.button, path("chosen.x"));
+    }
+    EXPECT_EQ(backend.fileDialogFilterLists().back(), c.filters);
+    const platform::OpenFileRequest& asked = backend.openDialogs().back();
+    EXPECT_EQ(asked.title, c.title);
+    EXPECT_EQ(platform::defaultFileDialogFilter(asked.filter), c.filters.at(c.filters.size() / 2));
   }
-  press(kUserWeights);
-  choose(kSelectUserWeights, path("weights.x"));
-  EXPECT_EQ(backend.fileDialogFilterLists().back(), std::vector<std::string>{"All files (*)"});
 }
 
 TEST_F(MainDialogTest, EachFileButtonAsksForItsPatternAndShowsTheName) {
@@ -395,6 +407,62 @@ INSTANTIATE_TEST_SUITE_P(Stretches, WholeRunTest,
                                   (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
                          });
 
+// The next start of the program (a new dialog on the same settings) finds
+// the selections, the check boxes and the folders of the last one; a file
+// gone since is not selected.
+TEST_F(MainDialogTest, TheNextStartKeepsTheSelectionsAndTheFolders) {
+  EXPECT_EQ(backend.openDialogs().size(), 0u);
+  choose(kSelectAlignment, copyData("weights_three.msf"));
+  EXPECT_EQ(backend.openDialogs().back().folder, "") << "the working folder at first";
+  std::filesystem::create_directories(dir / "codons");
+  std::filesystem::copy_file(std::filesystem::path(TARVELIN_TEST_DATA) / "weights_codons.cod",
+                             dir / "codons/w.cod");
+  choose(kSelectCodons, path("codons/w.cod"));
+  press(kGersteinWeights);
+  choose(kSelectDendrogram, copyData("weights_three.fig"));
+  press(kWeighProbabilities);
+  press(kOmitGaps);
+
+  RunState next_state;
+  AppDialog next(backend, next_state);
+  ASSERT_TRUE(next.Create());
+  EXPECT_EQ(next_state.msffile, st.msffile);
+  EXPECT_EQ(next_state.codfile, st.codfile);
+  EXPECT_EQ(next_state.figfile, st.figfile);
+  EXPECT_EQ(next_state.outfile, path("weights_three.out"));
+  EXPECT_EQ(next_state.TheMode, GERS);
+  EXPECT_EQ(next.GetControlText(kCodonName, 100), "w.cod");
+  EXPECT_TRUE(next.IsChecked(kGersteinWeights));
+  EXPECT_FALSE(next.IsChecked(kNoWeights));
+  EXPECT_TRUE(next.IsChecked(kWeighProbabilities));
+  EXPECT_FALSE(next.IsChecked(kOmitGaps));
+  EXPECT_TRUE(next.IsControlEnabled(kSelectDendrogram));
+  EXPECT_TRUE(next.IsControlEnabled(kRunCalculation));
+
+  // Each dialog opens where its kind of file was found last; one never
+  // used opens where any was.
+  struct Case {
+    int button;
+    std::filesystem::path folder;
+  };
+  HeadlessBackend::press(next, kUserWeights);
+  for (const Case& c : {Case{kSelectCodons, dir / "codons"}, Case{kSelectAlignment, dir},
+                        Case{kSelectUserWeights, dir}}) {
+    backend.answerFileDialog(std::nullopt);
+    HeadlessBackend::press(next, c.button);
+    EXPECT_EQ(backend.openDialogs().back().folder, c.folder.string()) << c.button;
+  }
+
+  std::filesystem::remove(path("codons/w.cod"));
+  RunState third_state;
+  AppDialog third(backend, third_state);
+  ASSERT_TRUE(third.Create());
+  EXPECT_TRUE(third_state.codfile.empty());
+  EXPECT_EQ(third.GetControlText(kCodonName, 100), "Not Selected");
+  EXPECT_FALSE(third.IsControlEnabled(kRunCalculation));
+  EXPECT_EQ(third_state.TheMode, USER) << "the weighting chosen last";
+}
+
 // After a run the selections stay: each change leaves Run enabled exactly
 // when the selections allow a run, by the rules of the first run, and the
 // results of the run stay on offer until the next one.
@@ -454,6 +522,9 @@ TEST_F(MainDialogTest, ASecondRunReplacesTheResultsOfTheFirst) {
   });
   press(kRunCalculation);
   EXPECT_EQ(proposed, (std::vector<std::string>{"5", "75", "12"})) << "the last run's stretch";
+  const Stretch kept = keptStretch(backend.settings());
+  EXPECT_EQ((std::vector<long>{kept.start, kept.stop, kept.window}), (std::vector<long>{5, 75, 12}))
+      << "for the next start too";
   EXPECT_EQ(dialog.Status, CALCDONE);
   EXPECT_EQ(dialog.ownedCount(), 0u);
   EXPECT_EQ(st.OmitGaps, 0);
