@@ -175,6 +175,10 @@ class Window {
   virtual WindowClass GetWindowClass() const { return {}; }
   // The user asked to close the window (its close box, Alt+F4).
   virtual void closeRequested() { CloseWindow(); }
+  // Whether files may be dropped on the window (asked once, when it is
+  // made), and the local files dropped, in the order given.
+  virtual bool acceptsFiles() const { return false; }
+  virtual void filesDropped(const std::vector<std::string>& /*paths*/) {}
 
  protected:
   virtual std::unique_ptr<WindowPeer> makePeer();

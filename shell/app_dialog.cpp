@@ -82,7 +82,7 @@ void AppDialog::SetupWindow() {
   Reset();
   takeSelections(keptSelections(backend().settings()));
   last_stretch_ = keptStretch(backend().settings());
-  Check();
+  takeStartFiles();
 }
 
 void AppDialog::takeSelections(const Selections& kept) {

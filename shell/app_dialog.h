@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
@@ -45,6 +46,14 @@ class AppDialog : public platform::Dialog, public RunHost {
   // Selects the files of `kept` that are given, and its weighting and check
   // boxes.
   void takeSelections(const Selections& kept);
+  // The files named on the command line (taking_files.cpp): the alignment,
+  // then the codon table; either may be missing. They are selected over the
+  // kept selections, when the dialog is made or at once when it is.
+  void openWith(const std::vector<std::string>& files);
+  // Files dropped on the dialog are taken by what they hold: alignments and
+  // codon tables; one that cannot be read says so.
+  bool acceptsFiles() const override { return true; }
+  void filesDropped(const std::vector<std::string>& paths) override;
 
   // Command handlers, by control.
   void IDSelMsf();
@@ -91,6 +100,10 @@ class AppDialog : public platform::Dialog, public RunHost {
   void nameReport();
   // Keeps the selections in the settings, for the next start.
   void keep();
+  // Selects `path` (made absolute) as the alignment or the codon table, and
+  // keeps its folder and the selections.
+  void takeFile(FileKind kind, const std::string& path);
+  void takeStartFiles();
   // The print dialog; on cancel (or no printer) says so and returns nothing.
   std::unique_ptr<platform::PrintJob> choosePrinter(const platform::PrintOptions& options);
 
@@ -101,6 +114,7 @@ class AppDialog : public platform::Dialog, public RunHost {
   // What the start/stop dialog accepted last, proposed by the next one
   // (zeros: none yet); kept from one start of the program to the next.
   Stretch last_stretch_;
+  std::vector<std::string> start_files_;
 };
 
 }  // namespace tarvelin

@@ -135,6 +135,13 @@ class HeadlessBackend : public Backend {
   void mouseMove(Window& window, Point at);
   void leftUp(Window& window, Point at);
   void rightDown(Window& window, Point at);
+  // Files dragged from a file manager and dropped on `window`; false when
+  // the window takes no files (nothing happens then).
+  static bool drop(Window& window, const std::vector<std::string>& paths) {
+    if (!window.acceptsFiles()) return false;
+    window.filesDropped(paths);
+    return true;
+  }
   // A key pressed while `window` is active; true when it ran a command.
   static bool pressKey(Window& window, KeyChord key) { return window.keyDown(key); }
 

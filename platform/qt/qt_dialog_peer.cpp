@@ -3,13 +3,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QUrl>
 #include <map>
 #include <vector>
 
@@ -26,6 +30,16 @@ const QString kTightSpacing = QStringLiteral("spacing: 3px;");
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
+// The local files among what is dragged; remote addresses are not offered.
+std::vector<std::string> localFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
 // Escape and the close box reach the program as closeRequested.
 class DialogWidget : public QDialog {
  public:
@@ -39,6 +53,15 @@ class DialogWidget : public QDialog {
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     if (dialog_ != nullptr) dialog_->closeRequested();
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (!localFiles(event->mimeData()).empty()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    const std::vector<std::string> paths = localFiles(event->mimeData());
+    if (paths.empty() || dialog_ == nullptr) return;
+    event->acceptProposedAction();
+    dialog_->filesDropped(paths);
   }
 
  private:
@@ -55,6 +78,7 @@ class QtDialogPeer : public WindowPeer, public QtPeer {
     widget_->setWindowTitle(qt(dialog.Title()));
     setWindowEnabled(widget_, dialog.IsWindowEnabled());
     widget_->setWindowIcon(iconOf(dialog));
+    widget_->setAcceptDrops(dialog.acceptsFiles());
     const BaseUnits units = baseUnitsOf(widget_->font());
     const DialogTemplate& tmpl = dialog.dialogTemplate();
     const Rect box = dialogUnitsToPixels(tmpl.box, units);

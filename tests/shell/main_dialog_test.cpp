@@ -463,6 +463,57 @@ TEST_F(MainDialogTest, TheNextStartKeepsTheSelectionsAndTheFolders) {
   EXPECT_EQ(third_state.TheMode, USER) << "the weighting chosen last";
 }
 
+// Files named on the command line are selected over the kept ones, by
+// their place; files dropped on the dialog by what they hold.
+TEST_F(MainDialogTest, TakesFilesFromTheCommandLineAndByDragAndDrop) {
+  backend.settings().setText("selections/alignment", copyData("small.msf"));
+  RunState started_state;
+  AppDialog started(backend, started_state);
+  const std::string alignment = copyData("dialog.msf");
+  started.openWith({alignment, copyData("dialog.cod")});
+  ASSERT_TRUE(started.Create());
+  EXPECT_EQ(started_state.msffile, alignment);
+  EXPECT_EQ(started_state.outfile, path("dialog.out"));
+  EXPECT_EQ(started.GetControlText(kCodonName, 100), "dialog.cod");
+  EXPECT_TRUE(started.IsControlEnabled(kRunCalculation));
+
+  struct Case {
+    const char* file;
+    std::string RunState::*member;  // nullptr: refused with a message
+  };
+  const Case cases[] = {
+      {"globins.fasta", &RunState::msffile},
+      {"globins.sto", &RunState::msffile},
+      {"globins.aln", &RunState::msffile},
+      {"ruler.msf", &RunState::msffile},
+      {"graded.cod", &RunState::codfile},
+      {"ecoli.cut", &RunState::codfile},
+      {"ecoli-counts.txt", &RunState::codfile},
+      {"ecoli-fractions.txt", &RunState::codfile},
+      {"no such file", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = c.member != nullptr ? copyData(c.file) : path(c.file);
+    const std::size_t boxes = backend.messageBoxes().size();
+    const std::string alignment_before = st.msffile, codons_before = st.codfile;
+    ASSERT_TRUE(HeadlessBackend::drop(dialog, {file}));
+    if (c.member == nullptr) {
+      ASSERT_EQ(backend.messageBoxes().size(), boxes + 1);
+      EXPECT_EQ(backend.messageBoxes().back().box.text, "Unable to read the file dropped");
+      EXPECT_EQ(backend.messageBoxes().back().box.detail, file);
+      EXPECT_EQ(st.msffile, alignment_before);
+      EXPECT_EQ(st.codfile, codons_before);
+      continue;
+    }
+    EXPECT_EQ(st.*c.member, file);
+    EXPECT_EQ(backend.messageBoxes().size(), boxes);
+  }
+  EXPECT_EQ(dialog.GetControlText(kAlignmentName, 100), "ruler.msf");
+  EXPECT_EQ(st.outfile, path("ruler.out"));
+  EXPECT_TRUE(dialog.IsControlEnabled(kRunCalculation));
+}
+
 // After a run the selections stay: each change leaves Run enabled exactly
 // when the selections allow a run, by the rules of the first run, and the
 // results of the run stay on offer until the next one.

@@ -4,6 +4,7 @@
 // bad values.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -11,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "batch/batch_run.h"
 #include "platform/qt/qt_peer.h"
@@ -122,6 +125,33 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   EXPECT_TRUE(
       window->windowIcon().pixmap(48).save(QStringLiteral(TARVELIN_BUILD_DIR "/the_icon.png")));
   dialog.Status = ALLDONE;  // closing asks nothing
+}
+
+TEST_F(QtDialogsTest, FilesDroppedOnTheMainDialogAreTakenByWhatTheyHold) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"dialog.msf", "dialog.cod"}) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELIN_TEST_DATA "/") + name, dir.filePath(name)));
+  }
+  RunState st;
+  AppDialog dialog(backend(), st);
+  dialog.Attr.style |= platform::kStyleVisible;
+  ASSERT_TRUE(dialog.Create());
+  QWidget* window = widgetOf(dialog);
+  EXPECT_TRUE(window->acceptDrops());
+  QMimeData dragged;
+  // The codon table first: the order does not decide what each one is.
+  dragged.setUrls({QUrl::fromLocalFile(dir.filePath("dialog.cod")),
+                   QUrl::fromLocalFile(dir.filePath("dialog.msf")),
+                   QUrl(QStringLiteral("https://example.org/remote.msf"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(st.msffile, dir.filePath("dialog.msf").toStdString());
+  EXPECT_EQ(st.codfile, dir.filePath("dialog.cod").toStdString());
+  EXPECT_TRUE(controlWidget(dialog, kRunCalculation)->isEnabled());
 }
 
 TEST_F(QtDialogsTest, TheStartStopDialogStaysOpenOnBadValues) {
