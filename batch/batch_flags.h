@@ -28,6 +28,7 @@ struct BatchOptions {
   ProbeTableOptions table_options;  // conditions and budget of the probe table
   bool weigh_probabilities = false;
   bool force = false;
+  bool quiet = false;  // no progress line on a terminal
   bool help = false;
   bool version = false;
 };

@@ -254,7 +254,11 @@ void AppDialog::IDRun() {
   const int last_omit = st.OmitGaps;
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
   keep();
-  switch (RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
+  EnableWindow(false);
+  const RunOutcome outcome = RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0);
+  EnableWindow(true);
+  closeProgress();
+  switch (outcome) {
     case RunOutcome::Done:
       Status = CALCDONE;
       report_printed_ = false;
@@ -310,7 +314,7 @@ bool AppDialog::askStartStop(long columns, long& start, long& stop, long& window
 }
 
 void AppDialog::progressShow() {
-  progressClose();
+  if (calc_ != nullptr) return;
   calc_ = own(std::make_unique<CalcWindow>(this, kProgramCaption));
   calc_->Create();
 }
@@ -321,7 +325,22 @@ void AppDialog::progressRepaint() {
   calc_->UpdateWindow();
 }
 
-void AppDialog::progressClose() {
+// The window stays for the rest of the run, which has steps after the
+// probabilities; closeProgress ends it with the run.
+void AppDialog::progressClose() {}
+
+bool AppDialog::progress(RunStep step, long done, long total) {
+  progressShow();
+  calc_->setProgress(progressLine(stepText(step), done, total));
+  // In the probabilities the engine's own repaint follows at once.
+  if (step != RunStep::Probabilities) progressRepaint();
+  // The Cancel button's click comes in here; the main dialog is disabled
+  // meanwhile, so no other command can start.
+  backend().pumpEvents();
+  return calc_ != nullptr && !calc_->cancelled();
+}
+
+void AppDialog::closeProgress() {
   if (calc_ == nullptr) return;
   destroyOwned(calc_);
   calc_ = nullptr;

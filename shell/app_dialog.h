@@ -82,6 +82,7 @@ class AppDialog : public platform::Dialog, public RunHost {
   void progressShow() override;
   void progressRepaint() override;
   void progressClose() override;
+  bool progress(RunStep step, long done, long total) override;
 
   int Status = GETFILES;
   // The flags of the print job running now.
@@ -106,6 +107,9 @@ class AppDialog : public platform::Dialog, public RunHost {
   void takeStartFiles();
   // The print dialog; on cancel (or no printer) says so and returns nothing.
   std::unique_ptr<platform::PrintJob> choosePrinter(const platform::PrintOptions& options);
+
+  // Closes the progress window at the end of a run.
+  void closeProgress();
 
   RunState& st;
   CalcWindow* calc_ = nullptr;

@@ -117,8 +117,9 @@ void columnFrequencies(RunState& st) {
   sharedProbabilities(st, sums, static_cast<double>(st.NSEQ));
 }
 
-void GetProb(RunState& st, RunHost& host) {
+bool GetProb(RunState& st, RunHost& host) {
   host.progressShow();
+  const long total = std::max(1L, st.istop - st.istart);
   st.nbase = 0;
   const bool weighted = weighsProbabilities(st);
   st.probabilities_weighted = weighted;
@@ -143,12 +144,19 @@ void GetProb(RunState& st, RunHost& host) {
         columnFrequencies(st);
       }
       spreadOverCodons(st, host);
-      if (c % 20 == 0) host.progressRepaint();
+      if (c % 20 == 0) {
+        if (!host.progress(RunStep::Probabilities, c - st.istart, total)) {
+          host.progressClose();
+          return false;
+        }
+        host.progressRepaint();
+      }
       st.nbase += 3;
     }
   }
   chooseBestBases(st);
   host.progressClose();
+  return true;
 }
 
 }  // namespace tarvelin

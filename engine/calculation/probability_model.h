@@ -29,7 +29,8 @@ void columnFrequencies(RunState& st);
 // alignment order, the weights of the sequences showing j, half those of a
 // B, Z or J that may be j, and a twentieth of those of an X; W is the sum
 // of all weights, gaps included. Sets st.probabilities_weighted to say which
-// model was used.
-void GetProb(RunState& st, RunHost& host);
+// model was used. Returns false, with the progress window closed and the
+// arrays partly filled, when the host's progress asked to cancel.
+bool GetProb(RunState& st, RunHost& host);
 
 }  // namespace tarvelin

@@ -120,7 +120,7 @@ void HeadlessBackend::onModal(std::string name, std::function<void(Dialog&)> use
 bool HeadlessBackend::scriptDone() const {
   return box_answers_.empty() && file_answers_.empty() && modal_scripts_.empty() &&
          print_answers_.empty() && page_scripts_.empty() && menu_answers_.empty() &&
-         save_answers_.empty() && picture_failures_.empty();
+         save_answers_.empty() && picture_failures_.empty() && pump_scripts_.empty();
 }
 
 void HeadlessBackend::duringPage(int page, std::function<void()> user) {
@@ -204,11 +204,14 @@ std::unique_ptr<PrintJob> HeadlessBackend::printDialog(Window*, const PrintOptio
 }
 
 void HeadlessBackend::pumpEvents() {
-  // The user's actions for this page run once, in the order scripted.
-  for (std::size_t i = 0; i < page_scripts_.size();) {
-    if (page_being_sent_ != 0 && page_scripts_[i].page == page_being_sent_) {
-      const std::function<void()> user = std::move(page_scripts_[i].user);
-      page_scripts_.erase(page_scripts_.begin() + static_cast<std::ptrdiff_t>(i));
+  // The user's actions for this page, or for this pump outside a job, run
+  // once, in the order scripted.
+  std::vector<PageScript>& scripts = page_being_sent_ != 0 ? page_scripts_ : pump_scripts_;
+  const int now = page_being_sent_ != 0 ? page_being_sent_ : ++pumps_;
+  for (std::size_t i = 0; i < scripts.size();) {
+    if (scripts[i].page == now) {
+      const std::function<void()> user = std::move(scripts[i].user);
+      scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(i));
       user();
     } else {
       ++i;

@@ -111,6 +111,11 @@ class HeadlessBackend : public Backend {
   }
   // While page `page` (from 1) of the next job is sent, `user` acts.
   void duringPage(int page, std::function<void()> user);
+  // The `count`-th time events are pumped outside a print job from now
+  // (1: the next), `user` acts: a click in a progress window, say.
+  void duringPump(int count, std::function<void()> user) {
+    pump_scripts_.push_back({pumps_ + count, std::move(user)});
+  }
   // The next popup menu: the user picks the item of text `item`, or
   // dismisses the menu for std::nullopt.
   void answerMenu(std::optional<std::string> item) { menu_answers_.push_back(std::move(item)); }
@@ -210,6 +215,8 @@ class HeadlessBackend : public Backend {
   std::vector<std::unique_ptr<WindowRecord>> windows_;
   std::deque<std::optional<HeadlessPrinter>> print_answers_;
   std::vector<PageScript> page_scripts_;
+  std::vector<PageScript> pump_scripts_;  // by the number of the pump
+  int pumps_ = 0;
   std::vector<std::unique_ptr<PrintRecord>> print_jobs_;
   int page_being_sent_ = 0;
   std::deque<std::optional<std::string>> menu_answers_;

@@ -78,6 +78,9 @@ class QtBackend : public Backend {
     QMessageBox dialog(qtIcon(box.icon), QString::fromStdString(box.caption),
                        QString::fromStdString(box.text), qtButtons(box.buttons), parent);
     if (parent == nullptr) dialog.setWindowModality(Qt::ApplicationModal);
+    // The owner may be disabled while the program works (a run asks its
+    // questions then); the box is a window of its own and takes input.
+    dialog.setEnabled(true);
     if (!box.detail.empty()) dialog.setDetailedText(QString::fromStdString(box.detail));
     switch (dialog.exec()) {
       case QMessageBox::Ok:

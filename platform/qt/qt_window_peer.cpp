@@ -47,6 +47,18 @@ QKeySequence sequenceOf(KeyChord key) {
   if ((key.modifiers & kKeyCtrl) != 0) modifiers |= Qt::ControlModifier;
   if ((key.modifiers & kKeyShift) != 0) modifiers |= Qt::ShiftModifier;
   if ((key.modifiers & kKeyAlt) != 0) modifiers |= Qt::AltModifier;
+  switch (key.key) {
+    case kKeyEscape:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Escape));
+    case kKeyF1:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_F1));
+    case kKeyF10:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_F10));
+    case kKeyMenu:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Menu));
+    default:
+      break;
+  }
   // Qt numbers the letter and digit keys by their upper-case ASCII codes.
   return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key.key)));
 }

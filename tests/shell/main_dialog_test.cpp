@@ -3,6 +3,7 @@
 // driven through its buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "engine/io/file_names.h"
 #include "resources/control_ids.h"
 #include "shell/app_dialog.h"
+#include "shell/calc_window.h"
 #include "shell/kept_selections.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -336,21 +338,37 @@ TEST_F(MainDialogTest, NewClosesTheResultWindowsBeforeReleasingTheArrays) {
   EXPECT_FALSE(st.prot.allocated());
 }
 
-// The text colour of each "WORKING" the progress window drew.
-std::vector<Color> workingColours(const platform::WindowRecord& window) {
+// The text colour of each "WORKING" the progress window drew, and the
+// progress line under it.
+struct Progress {
   std::vector<Color> colours;
+  std::vector<std::string> lines;
+};
+Progress progressShown(const platform::WindowRecord& window) {
+  Progress shown;
   for (const std::vector<DrawCall>& paint : window.paints) {
     for (const DrawCall& call : paint) {
-      if (call.op == DrawCall::Op::DrawCenteredText && call.text == "WORKING") {
-        colours.push_back(call.color);
+      if (call.op != DrawCall::Op::DrawCenteredText) continue;
+      if (call.text == "WORKING") {
+        shown.colours.push_back(call.color);
         EXPECT_EQ(call.font.height, 30);
         EXPECT_EQ(call.font.weight, 700);
         EXPECT_EQ(call.font.pitchAndFamily, 0x12);
-        EXPECT_EQ(call.rect, (platform::Rect{0, 0, 148, 98}));
+        EXPECT_EQ(call.rect, (platform::Rect{0, 0, 298, 64}));
+      } else if (call.text != "Cancel") {
+        shown.lines.push_back(call.text);
       }
     }
   }
-  return colours;
+  return shown;
+}
+
+// The progress window of the last run: the last popup titled "Tarvelin".
+const platform::WindowRecord* progressWindow(const HeadlessBackend& backend) {
+  for (auto it = backend.windows().rbegin(); it != backend.windows().rend(); ++it) {
+    if ((*it)->title == "Tarvelin" && (*it)->templateName.empty()) return it->get();
+  }
+  return nullptr;
 }
 
 const Color kRed{255, 0, 0};
@@ -360,8 +378,19 @@ const Color kBlue{0, 0, 255};
 struct WholeRun {
   const char* stop;
   bool omit_gaps;
-  std::vector<Color> repaints;  // one every 20 columns of the stretch
+  // One at the start of each step and every 20 columns of the stretch.
+  std::vector<Color> repaints;
+  std::vector<std::string> lines;
 };
+
+const std::vector<std::string> kLines60 = {
+    "Reading the input files", "Computing base probabilities: 0%",
+    "Computing base probabilities: 33%", "Computing base probabilities: 66%",
+    "Scoring the windows"};
+const std::vector<std::string> kLines75 = {
+    "Reading the input files",           "Computing base probabilities: 0%",
+    "Computing base probabilities: 26%", "Computing base probabilities: 53%",
+    "Computing base probabilities: 80%", "Scoring the windows"};
 
 class WholeRunTest : public MainDialogTest, public ::testing::WithParamInterface<WholeRun> {};
 
@@ -372,13 +401,16 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   press(kRunCalculation);
   EXPECT_EQ(dialog.Status, CALCDONE);
   EXPECT_EQ(enabled(), (Enabled{true, true, true, false, true, true}));
+  EXPECT_TRUE(dialog.IsWindowEnabled()) << "disabled during the run only";
 
-  const platform::WindowRecord* progress = backend.lastWindowTitled("Tarvelin");
+  const platform::WindowRecord* progress = progressWindow(backend);
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->destroyed);
   EXPECT_EQ(progress->attr.x, 200);
   EXPECT_EQ(progress->attr.y, 100);
-  EXPECT_EQ(workingColours(*progress), GetParam().repaints);
+  const Progress shown = progressShown(*progress);
+  EXPECT_EQ(shown.colours, GetParam().repaints);
+  EXPECT_EQ(shown.lines, GetParam().lines);
   EXPECT_EQ(dialog.ownedCount(), 0u);
 
   RunState batch_state;
@@ -398,14 +430,15 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   EXPECT_EQ(ours.rfind("Tarvelin - ", 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stretches, WholeRunTest,
-                         ::testing::Values(WholeRun{"60", true, {kRed, kGreen, kBlue}},
-                                           WholeRun{"75", true, {kRed, kGreen, kBlue, kRed}},
-                                           WholeRun{"75", false, {kRed, kGreen, kBlue, kRed}}),
-                         [](const auto& run) {
-                           return std::string("StopAt") + run.param.stop +
-                                  (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, WholeRunTest,
+    ::testing::Values(WholeRun{"60", true, {kRed, kGreen, kBlue, kRed, kGreen}, kLines60},
+                      WholeRun{"75", true, {kRed, kGreen, kBlue, kRed, kGreen, kBlue}, kLines75},
+                      WholeRun{"75", false, {kRed, kGreen, kBlue, kRed, kGreen, kBlue}, kLines75}),
+    [](const auto& run) {
+      return std::string("StopAt") + run.param.stop +
+             (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
+    });
 
 // The next start of the program (a new dialog on the same settings) finds
 // the selections, the check boxes and the folders of the last one; a file
@@ -645,6 +678,50 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
     EXPECT_EQ(ours.substr(ours.find('\n')), theirs.substr(theirs.find('\n')));
     dialog.Status = ALLDONE;  // New asks nothing
     press(kNew);
+  }
+}
+
+// Cancel in the progress window ends the run as a failed run does: the
+// folder holds what it held before, the old report untouched, and no
+// message but the questions asked.
+TEST_F(MainDialogTest, CancelEndsTheRunLeavingTheFolderAsItWas) {
+  struct Case {
+    int pump;  // 1: while reading; 3: in the probabilities
+    bool by_key;
+  };
+  for (const Case& c : {Case{1, false}, Case{3, false}, Case{3, true}}) {
+    SCOPED_TRACE(c.pump);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    chooseInputs();
+    std::ofstream(st.outfile) << "an older report";
+    std::vector<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) before.push_back(entry);
+    std::sort(before.begin(), before.end());
+    backend.answerMessage(BoxAnswer::Yes);
+    if (c.pump > 1) stretch("1", "75");
+    const std::size_t boxes = backend.messageBoxes().size() + 1;  // the overwrite question
+    backend.duringPump(c.pump, [&] {
+      EXPECT_FALSE(dialog.IsWindowEnabled()) << "no command may start meanwhile";
+      auto* calc = dynamic_cast<CalcWindow*>(dialog.lastOwned());
+      ASSERT_NE(calc, nullptr);
+      if (c.by_key) {
+        EXPECT_TRUE(HeadlessBackend::pressKey(*calc, {platform::kKeyEscape, 0}));
+      } else {
+        const platform::Rect button = CalcWindow::cancelButton(calc->GetClientRect());
+        backend.leftDown(*calc, {button.left + 5, button.top + 5});
+      }
+    });
+    press(kRunCalculation);
+    EXPECT_EQ(dialog.Status, CANCALC);
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+    EXPECT_EQ(dialog.ownedCount(), 0u) << "the progress window is gone";
+    EXPECT_EQ(backend.messageBoxes().size(), boxes);
+    EXPECT_EQ(readFile(st.outfile), "an older report");
+    std::vector<std::filesystem::path> after;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) after.push_back(entry);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
   }
 }
 

@@ -215,6 +215,21 @@ TEST_F(QtDialogsTest, TheProgressWindowCyclesItsColours) {
   }
 }
 
+// Runs `act` on the widget `find` returns, once it returns one: a run pumps
+// events before its dialogs show, so a timer of no delay fires too early.
+void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+    QWidget* shown = find();
+    if (shown == nullptr || !shown->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(shown);
+  });
+  timer->start();
+}
+
 // Picks `file` in the file dialog that the next modal loop shows.
 void pickInFileDialog(const QString& file) {
   QTimer::singleShot(0, [file] {
@@ -251,19 +266,19 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   EXPECT_EQ(qobject_cast<QLabel*>(controlWidget(dialog, kOutputName))->text(), "dialog.out");
   ASSERT_TRUE(button(kRunCalculation)->isEnabled());
 
-  QTimer::singleShot(0, [] {
-    QWidget* stretch = QApplication::activeModalWidget();
-    ASSERT_NE(stretch, nullptr);
-    const auto edit = [stretch](int id) {
-      for (auto* field : stretch->findChildren<QLineEdit*>()) {
-        if (field->property("controlId").toInt() == id) return field;
-      }
-      return static_cast<QLineEdit*>(nullptr);
-    };
-    edit(kStopEdit)->selectAll();
-    QTest::keyClicks(edit(kStopEdit), "75");
-    QTest::keyClick(edit(kStopEdit), Qt::Key_Return);  // the default button, OK
-  });
+  // The run pumps events before it asks for the stretch: wait for the dialog.
+  whenShown([] { return QApplication::activeModalWidget(); },
+            [](QWidget* stretch) {
+              const auto edit = [stretch](int id) {
+                for (auto* field : stretch->findChildren<QLineEdit*>()) {
+                  if (field->property("controlId").toInt() == id) return field;
+                }
+                return static_cast<QLineEdit*>(nullptr);
+              };
+              edit(kStopEdit)->selectAll();
+              QTest::keyClicks(edit(kStopEdit), "75");
+              QTest::keyClick(edit(kStopEdit), Qt::Key_Return);  // the default button, OK
+            });
   button(kRunCalculation)->click();
   EXPECT_EQ(dialog.Status, CALCDONE);
   EXPECT_TRUE(button(kRunCalculation)->isEnabled()) << "a run again is one click away";
@@ -279,6 +294,36 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   std::fflush(st.fout);
   EXPECT_EQ(withoutFirstLine(QString::fromStdString(st.outfile)),
             withoutFirstLine(dir.filePath("batch.out")));
+  const std::string report = withoutFirstLine(QString::fromStdString(st.outfile));
+
+  // A second run, cancelled by a click on the progress window's Cancel
+  // button, leaves the report of the first.
+  const auto cancelInProgressWindow = [&](QWidget* stretch) {
+    // The progress window is up from the first step on; the click is taken
+    // at once and the run stops at its next report.
+    auto* calc = dynamic_cast<CalcWindow*>(dialog.lastOwned());
+    ASSERT_NE(calc, nullptr);
+    EXPECT_FALSE(widgetOf(dialog)->isEnabled()) << "the main dialog waits for the run";
+    const platform::Rect cancel = CalcWindow::cancelButton(calc->GetClientRect());
+    QTest::mouseClick(widgetOf(*calc), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cancel.left + 10, cancel.top + 10));
+    EXPECT_TRUE(calc->cancelled());
+    QTest::keyClick(stretch, Qt::Key_Return);
+  };
+  whenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+            [&](QWidget* box) {
+              whenShown(
+                  [box]() -> QWidget* {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    return modal != box ? modal : nullptr;
+                  },
+                  cancelInProgressWindow);
+              qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+            });
+  button(kRunCalculation)->click();
+  EXPECT_EQ(dialog.Status, CANCALC);
+  EXPECT_TRUE(widgetOf(dialog)->isEnabled());
+  EXPECT_EQ(withoutFirstLine(QString::fromStdString(st.outfile)), report);
   dialog.Status = ALLDONE;
 }
 
