@@ -11,7 +11,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_TARGETS = alignment fasta clustal stockholm codons codon_usage_text emboss_codons user_weights dendrogram newick run
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan build-release test test-clang package run bench fuzz format clean
+.PHONY: all deps build build-asan build-release test test-clang package run bench fuzz format docs-picture clean
 
 all: build
 
@@ -27,11 +27,12 @@ build-asan: deps
 	  -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# The build a distribution makes: everything compiles at -O3, and the
-# programs, the installation and the package are tested from it (the unit
-# tests have run in the two builds above).
+# The build a distribution makes: the programs compile at -O3, and they,
+# the installation and the package are tested from it. The unit tests have
+# run in the two builds above, so this one builds none (TARVELIN_UNIT_TESTS).
 build-release: deps
-	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_WERROR=ON \
+	  -DTARVELIN_UNIT_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 test: build build-asan build-release
@@ -68,6 +69,15 @@ fuzz:
 	  $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# docs/graph.png, the README's picture: the graph page of the bundled example
+# as `--graph` draws it. Run it when the graph page changes, and check the
+# picture in; the report of the run is thrown away.
+docs-picture: build
+	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	  $(BUILD)/batch/tarvelin-batch --alignment examples/globins.msf --codons examples/ecoli.cod \
+	    --output "$$scratch/globins.out" --graph docs/graph.png >/dev/null
+	@echo "docs/graph.png drawn from examples/globins.msf"
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

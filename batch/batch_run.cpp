@@ -70,8 +70,6 @@ class BatchHost : public RunHost {
   bool show_progress_;
 };
 
-// Writes the probe table of the finished run in `st`, in the format its
-// extension names; false after the message was shown.
 }  // namespace
 
 int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& out,
@@ -115,7 +113,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (options.table) more_outputs.push_back(*options.table);
 
   BatchHost host(options, err, err_is_terminal && !options.quiet);
-  const RunOutcome outcome = RunCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
+  const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
   if (options.table && !(host.progress(RunStep::Table, 0, 1) &&
                          writeProbeTable(st, options.table_options, *options.table, host))) {

@@ -4,7 +4,7 @@
 #include "graphics/fixed_pitch_font.h"
 #include "graphics/layout/best_oligo_lines.h"
 #include "graphics/probe_table_commands.h"
-#include "graphics/result_messages.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 

@@ -67,7 +67,7 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kWeighProbabilities, &AppDialog::keep},
                                     {kOmitGaps, &AppDialog::keep},
                                 });
-  bindMessage(kGoTopMessage, [this] { GoTop(); });
+  bindMessage(kResultClosedMessage, [this] { GoTop(); });
 }
 
 AppDialog::~AppDialog() {
@@ -255,7 +255,7 @@ void AppDialog::IDRun() {
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
   keep();
   EnableWindow(false);
-  const RunOutcome outcome = RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0);
+  const RunOutcome outcome = runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0);
   EnableWindow(true);
   closeProgress();
   switch (outcome) {

@@ -33,9 +33,9 @@ std::size_t splitFields(std::string_view line, std::array<std::string_view, kFie
 
 }  // namespace
 
-bool readEmbossCodonTable(RunState& st, RunHost& host, std::FILE* fin) {
+bool readEmbossCodonTable(RunState& st, RunHost& host) {
   CodonTableBuilder table(st, host);
-  LineReader in(fin);
+  LineReader in(st.fin);
   while (in.read()) {
     if (startsWith(in.text(), "#")) continue;
     std::array<std::string_view, kFields + 1> fields;

@@ -190,8 +190,8 @@ std::string Scanner::quote(long column) const {
 
 class NewickReader {
  public:
-  NewickReader(RunState& st, RunHost& host, std::FILE* fin, NewickTree& tree)
-      : st_(st), host_(host), in_(fin), tree_(tree) {}
+  NewickReader(RunState& st, RunHost& host, NewickTree& tree)
+      : st_(st), host_(host), in_(st.fin), tree_(tree) {}
 
   bool run();
 
@@ -396,9 +396,9 @@ bool isNewick(std::FILE* fin) {
   return newick;
 }
 
-int readNewick(RunState& st, RunHost& host, std::FILE* fin, NewickTree& tree) {
-  NewickReader reader(st, host, fin, tree);
-  return reader.run() ? 1 : 0;
+bool readNewick(RunState& st, RunHost& host, NewickTree& tree) {
+  NewickReader reader(st, host, tree);
+  return reader.run();
 }
 
 }  // namespace tarvelin

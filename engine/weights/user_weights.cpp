@@ -1,6 +1,7 @@
 #include "engine/weights/user_weights.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -17,8 +18,8 @@ constexpr const char* kNotFinite =
 
 }  // namespace
 
-int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
-  LineReader in(fin);
+bool readUserWeights(RunState& st, RunHost& host) {
+  LineReader in(st.fin);
   long k = 0;
   for (; k < st.nseq && in.read(); ++k) {
     // A name read by "%s" is never longer than the line that holds it.
@@ -27,14 +28,14 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
     if (std::sscanf(in.c_str(), "%s %g", name.data(), &weight) != 2) {
       showError(host, format(kUnreadableLine, st.userfile.c_str()) + in.asRead(),
                 lineDetail(st.userfile, in.number()));
-      return 0;
+      return false;
     }
     // The report lists the weights; a nan or an infinity there is no weight
     // anyone meant, and weights computed from a tree are refused alike.
     if (!std::isfinite(weight)) {
       showError(host, format(kNotFinite, in.number(), st.userfile.c_str(), in.asRead().c_str()),
                 lineDetail(st.userfile, in.number()));
-      return 0;
+      return false;
     }
     name.resize(std::strlen(name.c_str()));
     st.leaf_names[k] = std::move(name);
@@ -43,9 +44,9 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
   if (k < st.nseq) {
     showError(host, format(kNotEnoughLines, st.userfile.c_str()),
               lineDetail(st.userfile, in.number()));
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 }  // namespace tarvelin

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "batch/batch_run.h"
 #include "engine/io/file_names.h"
@@ -423,8 +425,8 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   ASSERT_EQ(runBatch(args, batch_state, out, err), kExitDone) << err.str();
   // Every byte but the date of the first line.
   std::fflush(st.fout);
-  const std::string ours = readFile(st.outfile);
-  const std::string theirs = readFile(batch_report);
+  const std::string ours = testing::readFile(st.outfile);
+  const std::string theirs = testing::readFile(batch_report);
   ASSERT_NE(ours.find('\n'), std::string::npos);
   EXPECT_EQ(ours.substr(ours.find('\n')), theirs.substr(theirs.find('\n')));
   EXPECT_EQ(ours.rfind("Tarvelin - ", 0), 0u);
@@ -447,9 +449,10 @@ TEST_F(MainDialogTest, TheNextStartKeepsTheSelectionsAndTheFolders) {
   EXPECT_EQ(backend.openDialogs().size(), 0u);
   choose(kSelectAlignment, copyData("weights_three.msf"));
   EXPECT_EQ(backend.openDialogs().back().folder, "") << "the working folder at first";
-  std::filesystem::create_directories(dir / "codons");
+  const std::filesystem::path root = std::filesystem::path(path("x")).parent_path();
+  std::filesystem::create_directories(root / "codons");
   std::filesystem::copy_file(std::filesystem::path(TARVELIN_TEST_DATA) / "weights_codons.cod",
-                             dir / "codons/w.cod");
+                             root / "codons/w.cod");
   choose(kSelectCodons, path("codons/w.cod"));
   press(kGersteinWeights);
   choose(kSelectDendrogram, copyData("weights_three.fig"));
@@ -479,8 +482,8 @@ TEST_F(MainDialogTest, TheNextStartKeepsTheSelectionsAndTheFolders) {
     std::filesystem::path folder;
   };
   HeadlessBackend::press(next, kUserWeights);
-  for (const Case& c : {Case{kSelectCodons, dir / "codons"}, Case{kSelectAlignment, dir},
-                        Case{kSelectUserWeights, dir}}) {
+  for (const Case& c : {Case{kSelectCodons, root / "codons"}, Case{kSelectAlignment, root},
+                        Case{kSelectUserWeights, root}}) {
     backend.answerFileDialog(std::nullopt);
     HeadlessBackend::press(next, c.button);
     EXPECT_EQ(backend.openDialogs().back().folder, c.folder.string()) << c.button;
@@ -592,7 +595,7 @@ TEST_F(MainDialogTest, ASecondRunReplacesTheResultsOfTheFirst) {
   press(kRunCalculation);
   ASSERT_EQ(dialog.Status, CALCDONE);
   std::fflush(st.fout);
-  const std::string first = readFile(st.outfile);
+  const std::string first = testing::readFile(st.outfile);
   press(kDisplayGraph);
   ASSERT_EQ(dialog.ownedCount(), 1u);
 
@@ -614,7 +617,7 @@ TEST_F(MainDialogTest, ASecondRunReplacesTheResultsOfTheFirst) {
   EXPECT_EQ(st.OmitGaps, 0);
   EXPECT_EQ(enabled(), (Enabled{true, true, true, false, true, true}));
   std::fflush(st.fout);
-  EXPECT_NE(readFile(st.outfile), first);
+  EXPECT_NE(testing::readFile(st.outfile), first);
 
   // A third run that fails leaves nothing of the results on offer.
   backend.answerMessage(BoxAnswer::Yes);
@@ -647,8 +650,7 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.weigh ? " weighed" : ""));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir.clear();
     choose(kSelectAlignment, copyData("weights_three.msf"));
     choose(kSelectCodons, copyData("weights_codons.cod"));
     press(c.method);
@@ -659,7 +661,7 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
     ASSERT_EQ(dialog.Status, CALCDONE);
     EXPECT_EQ(st.WeighProbs, c.weigh ? 1 : 0);
     std::fflush(st.fout);
-    const std::string ours = readFile(st.outfile);
+    const std::string ours = testing::readFile(st.outfile);
     EXPECT_EQ(ours.find("\nBase probabilities use these weights\n\n") != std::string::npos,
               c.weigh);
 
@@ -673,7 +675,7 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
     std::ostringstream out, err;
     ASSERT_EQ(runBatch(args, batch_state, out, err), kExitDone) << err.str();
     CloseFiles(batch_state);
-    const std::string theirs = readFile(path("batch.out"));
+    const std::string theirs = testing::readFile(path("batch.out"));
     ASSERT_NE(ours.find('\n'), std::string::npos);
     EXPECT_EQ(ours.substr(ours.find('\n')), theirs.substr(theirs.find('\n')));
     dialog.Status = ALLDONE;  // New asks nothing
@@ -691,12 +693,11 @@ TEST_F(MainDialogTest, CancelEndsTheRunLeavingTheFolderAsItWas) {
   };
   for (const Case& c : {Case{1, false}, Case{3, false}, Case{3, true}}) {
     SCOPED_TRACE(c.pump);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir.clear();
     chooseInputs();
     std::ofstream(st.outfile) << "an older report";
     std::vector<std::filesystem::path> before;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) before.push_back(entry);
+    for (const auto& entry : std::filesystem::directory_iterator(path(""))) before.push_back(entry);
     std::sort(before.begin(), before.end());
     backend.answerMessage(BoxAnswer::Yes);
     if (c.pump > 1) stretch("1", "75");
@@ -717,9 +718,9 @@ TEST_F(MainDialogTest, CancelEndsTheRunLeavingTheFolderAsItWas) {
     EXPECT_TRUE(dialog.IsWindowEnabled());
     EXPECT_EQ(dialog.ownedCount(), 0u) << "the progress window is gone";
     EXPECT_EQ(backend.messageBoxes().size(), boxes);
-    EXPECT_EQ(readFile(st.outfile), "an older report");
+    EXPECT_EQ(testing::readFile(st.outfile), "an older report");
     std::vector<std::filesystem::path> after;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) after.push_back(entry);
+    for (const auto& entry : std::filesystem::directory_iterator(path(""))) after.push_back(entry);
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
   }
@@ -734,8 +735,8 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     const char* message;  // the last box shown, if any
     std::string detail;
   };
-  const std::string codons = (dir / "dialog.cod").string();
-  const std::string report = (dir / "dialog.out").string();
+  const std::string codons = path("dialog.cod");
+  const std::string report = path("dialog.out");
   const Case cases[] = {
       {"stretch cancelled",
        [&] {
@@ -756,8 +757,7 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir.clear();
     chooseInputs();
     ASSERT_EQ(st.codfile, codons);
     ASSERT_EQ(st.outfile, report);
@@ -769,8 +769,8 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     ASSERT_FALSE(backend.messageBoxes().empty());
     EXPECT_EQ(backend.messageBoxes().back().box.text, c.message);
     EXPECT_EQ(backend.messageBoxes().back().box.detail, c.detail);
-    EXPECT_EQ(readFile(st.outfile), "an older report");
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(testing::readFile(st.outfile), "an older report");
+    for (const auto& entry : std::filesystem::directory_iterator(path(""))) {
       EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     }
   }
