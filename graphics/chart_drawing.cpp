@@ -12,14 +12,14 @@ void drawLine(platform::DC& dc, Point from, Point to) {
   dc.lineTo(to.x, to.y);
 }
 
-void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st) {
+void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st, int diameter) {
   // A run released by New leaves no scores; the chart then had no scale,
   // but a window painting late must still not read them.
   if (!st.window_prob.allocated()) return;
   const WindowSpan span = dotWindows(scale, std::min(st.nwindow, st.window_prob.size()));
   const platform::Brush previous = dc.selectBrush(platform::Brush::Black);
   for (long i = span.first; i < span.end; ++i) {
-    dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i])));
+    dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i]), diameter));
   }
   dc.selectBrush(previous);
 }
@@ -47,12 +47,14 @@ void drawYTicks(platform::DC& dc, const ChartScale& scale) {
 // The parts in the order every chart has drawn them; the titles, where
 // there are any, go between the two sets of ticks.
 void drawParts(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles* titles, TitleAlignment align) {
-  drawDots(dc, scale, st);
+               const AxisTitles* titles, TitleAlignment align, const ChartPen& pen) {
+  drawDots(dc, scale, st, pen.dot);
+  const platform::Pen previous = dc.selectPen({platform::PenStyle::Solid, pen.line});
   drawAxes(dc, scale);
   drawXTicks(dc, scale);
   if (titles != nullptr) drawPlaced(dc, titles->x_title, align.x_title);
   drawYTicks(dc, scale);
+  dc.selectPen(previous);
   if (titles == nullptr) return;
   for (const PlacedText& letter : titles->y_title) drawPlaced(dc, letter, align.y_letters);
 }
@@ -64,13 +66,22 @@ void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacemen
   dc.textOut(text.at.x, text.at.y, text.text);
 }
 
-void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st) {
-  drawParts(dc, scale, st, nullptr, {});
+ChartPen pageChartPen(int pixels_per_inch) {
+  constexpr int kScreenPixelsPerInch = 96;
+  const auto scaled = [pixels_per_inch](int screen_pixels) {
+    return std::max(screen_pixels, (screen_pixels * pixels_per_inch + kScreenPixelsPerInch / 2) /
+                                       kScreenPixelsPerInch);
+  };
+  return {scaled(5), scaled(1)};
+}
+
+void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st, const ChartPen& pen) {
+  drawParts(dc, scale, st, nullptr, {}, pen);
 }
 
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles& titles, TitleAlignment align) {
-  drawParts(dc, scale, st, &titles, align);
+               const AxisTitles& titles, TitleAlignment align, const ChartPen& pen) {
+  drawParts(dc, scale, st, &titles, align, pen);
 }
 
 void drawNoPlot(platform::DC& dc, const platform::Rect& area) {

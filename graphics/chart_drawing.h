@@ -32,6 +32,18 @@ struct TitleAlignment {
 inline constexpr TitleAlignment kScreenTitleAlignment{kCentreBottom, kLeftTop};
 inline constexpr TitleAlignment kPageTitleAlignment{kCentreTop, kRightBottom};
 
+// The sizes a chart is drawn with, in device pixels: the dots' diameter and
+// the width of the axes and ticks.
+struct ChartPen {
+  int dot = 5;
+  int line = 1;
+};
+
+// The sizes on a page of `pixels_per_inch`: those of the screen at 96
+// pixels per inch, 5/96 inch dots and 1/96 inch lines, so that a chart on
+// paper shows its data at every printer resolution.
+ChartPen pageChartPen(int pixels_per_inch);
+
 // A text at its reference point with `align`.
 void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacement align);
 
@@ -41,13 +53,15 @@ void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacemen
 // with their labels centred below the marks, and the y ticks with their
 // labels right- and bottom-aligned at the marks' left ends. Leaves the text
 // alignment at right and bottom.
-void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st);
+// Dots and lines have the sizes of `pen`.
+void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
+               const ChartPen& pen = {});
 
 // The same chart with its axis titles: "Base Count" between the x and the y
 // ticks, the letters of "Probability" last. Leaves the text alignment at
 // `align.y_letters` (at right and bottom when there are no letters).
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles& titles, TitleAlignment align);
+               const AxisTitles& titles, TitleAlignment align, const ChartPen& pen = {});
 
 // What a chart without a scale shows: one line in the middle of `area`.
 void drawNoPlot(platform::DC& dc, const platform::Rect& area);

@@ -17,9 +17,10 @@ constexpr const char* kPrintingOutput = "Printing Tarvelin Output";
 constexpr const char* kPrintingGraph = "Printing Tarvelin Graph";
 
 // The report's dialog offers neither a page range nor a selection; the
-// graph's leaves both in, though a job prints its one page whatever is chosen.
-constexpr platform::PrintOptions kReportPrintOptions{false, false, true};
-constexpr platform::PrintOptions kGraphPrintOptions{true, true, true};
+// graph's leaves both in, though a job prints its one page whatever is
+// chosen, and proposes landscape, the shape of the chart on screen.
+constexpr platform::PrintOptions kReportPrintOptions{false, false, true, false};
+constexpr platform::PrintOptions kGraphPrintOptions{true, true, true, true};
 
 }  // namespace
 

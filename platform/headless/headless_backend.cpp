@@ -200,7 +200,9 @@ std::unique_ptr<PrintJob> HeadlessBackend::printDialog(Window*, const PrintOptio
   if (!printer) return nullptr;
   auto& record = print_jobs_.emplace_back(std::make_unique<PrintRecord>());
   record->options = options;
-  return std::make_unique<HeadlessPrintJob>(*this, *printer, *record);
+  HeadlessPrinter oriented = *printer;
+  if (options.landscape) std::swap(oriented.width, oriented.height);
+  return std::make_unique<HeadlessPrintJob>(*this, oriented, *record);
 }
 
 void HeadlessBackend::pumpEvents() {

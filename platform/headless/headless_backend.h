@@ -53,7 +53,7 @@ struct WindowRecord {
 
 // The printer a scripted print dialog returns.
 struct HeadlessPrinter {
-  int width = 2400;  // printable area in device pixels
+  int width = 2400;  // printable area in device pixels, in portrait: a landscape job swaps them
   int height = 3150;
   int pixelsPerInch = 300;
   bool startFails = false;  // the document cannot be started

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "graphics/graph_window.h"
+#include "graphics/layout/chart_scale.h"
 #include "graphics/print_pages.h"
 #include "platform/qt/qt_peer.h"
 #include "tests/graphics/plot_run.h"
@@ -141,6 +142,71 @@ TEST_F(ResultsOnQt, PrintsAReportIntoARealPdf) {
     EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
   }
   std::filesystem::remove(st.outfile);
+}
+
+// The dark pixels of page 1 of `pdf` rendered at 150 pixels per inch,
+// inside `area` (in pixels of that rendering).
+int darkPixels(const std::string& pdf, const QRect& area) {
+  const QString png = QString::fromStdString(pdf) + QStringLiteral(".150");
+  QProcess render;
+  render.start(
+      QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-png"),
+       QStringLiteral("-singlefile"), QString::fromStdString(pdf), png});
+  if (!render.waitForFinished(60000) || render.exitCode() != 0) return -1;
+  const QImage image(png + QStringLiteral(".png"));
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y) {
+    for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+      dark += qGray(image.pixel(x, y)) < 128;
+    }
+  }
+  return dark;
+}
+
+// The inside of a chart's axes, in pixels of a 150 ppi rendering of a
+// device of `pixels_per_inch` whose drawing starts at `offset`; a few
+// pixels in from the axes, so that only dots are counted.
+QRect plotArea(const ChartScale& scale, QPoint offset, int pixels_per_inch) {
+  const auto at = [&](int device) { return device * 150 / pixels_per_inch; };
+  return QRect(QPoint(at(offset.x() + scale.origin().x) + 3, at(offset.y() + scale.yAxisTop().y)),
+               QPoint(at(offset.x() + scale.xAxisEnd().x), at(offset.y() + scale.origin().y) - 3));
+}
+
+// Print Graph's page shows its dots as large as a saved picture's: on paper
+// at the printer's resolution as much data shows as in the picture.
+TEST_F(ResultsOnQt, ThePrintedGraphShowsItsDotsAsTheSavedPictureDoes) {
+  setWave(st);
+  GraphWindow& graph = paintedGraph();
+  const std::string folder = TARVELIN_BUILD_DIR;
+  const std::string picture = folder + "/saved-graph.pdf";
+  std::string reason;
+  ASSERT_TRUE(backend().writePicture(
+      {picture, platform::PictureKind::Pdf, 900, 600}, [&](platform::DC& dc) { graph.Paint(dc); },
+      reason))
+      << reason;
+  const std::optional<ChartScale> screen = graphScale(st, 900, 600);
+  ASSERT_TRUE(screen.has_value());
+
+  const std::string printed = folder + "/printed-graph.pdf";
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFileName(QString::fromStdString(printed));
+  printer->setPageOrientation(QPageLayout::Landscape);
+  const QRect paint = printer->pageRect(QPrinter::DevicePixel).toRect();
+  const int resolution = printer->resolution();
+  std::unique_ptr<platform::PrintJob> job = platform::makeQtPrinterJob(std::move(printer));
+  ASSERT_NE(job, nullptr);
+  PrintFlags flags;
+  ASSERT_TRUE(job->startDoc("Tarvelin"));
+  printGraphPages(*job, st, flags);
+  ASSERT_TRUE(job->endDoc());
+  const std::optional<ChartScale> page = graphPageScale(st, paint.width(), paint.height());
+  ASSERT_TRUE(page.has_value());
+
+  const int on_screen = darkPixels(picture, plotArea(*screen, {0, 0}, 96));
+  const int on_paper = darkPixels(printed, plotArea(*page, paint.topLeft(), resolution));
+  EXPECT_GT(on_screen, 1000);
+  EXPECT_GE(2 * on_paper, on_screen) << on_paper << " dark pixels against " << on_screen;
 }
 
 TEST_F(ResultsOnQt, AnAbortedJobLeavesNoFile) {
