@@ -12,15 +12,18 @@ void drawLine(platform::DC& dc, Point from, Point to) {
   dc.lineTo(to.x, to.y);
 }
 
-void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st, int diameter) {
+void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st,
+              const ChartStyle& style) {
   // A run released by New leaves no scores; the chart then had no scale,
   // but a window painting late must still not read them.
   if (!st.window_prob.allocated()) return;
   const WindowSpan span = dotWindows(scale, std::min(st.nwindow, st.window_prob.size()));
   const platform::Brush previous = dc.selectBrush(platform::Brush::Black);
+  if (style.clip_dots) dc.setClip(chartFrame(scale));
   for (long i = span.first; i < span.end; ++i) {
-    dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i]), diameter));
+    dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i]), style.dot));
   }
+  if (style.clip_dots) dc.setClip(std::nullopt);
   dc.selectBrush(previous);
 }
 
@@ -47,8 +50,8 @@ void drawYTicks(platform::DC& dc, const ChartScale& scale) {
 // The parts in the order every chart has drawn them; the titles, where
 // there are any, go between the two sets of ticks.
 void drawParts(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles* titles, TitleAlignment align, const ChartPen& pen) {
-  drawDots(dc, scale, st, pen.dot);
+               const AxisTitles* titles, TitleAlignment align, const ChartStyle& pen) {
+  drawDots(dc, scale, st, pen);
   const platform::Pen previous = dc.selectPen({platform::PenStyle::Solid, pen.line});
   drawAxes(dc, scale);
   drawXTicks(dc, scale);
@@ -66,21 +69,26 @@ void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacemen
   dc.textOut(text.at.x, text.at.y, text.text);
 }
 
-ChartPen pageChartPen(int pixels_per_inch) {
+platform::Rect chartFrame(const ChartScale& scale) {
+  return {scale.origin().x, scale.yAxisTop().y, scale.xAxisEnd().x + 1, scale.origin().y + 1};
+}
+
+ChartStyle pageChartStyle(int pixels_per_inch) {
   constexpr int kScreenPixelsPerInch = 96;
   const auto scaled = [pixels_per_inch](int screen_pixels) {
     return std::max(screen_pixels, (screen_pixels * pixels_per_inch + kScreenPixelsPerInch / 2) /
                                        kScreenPixelsPerInch);
   };
-  return {scaled(5), scaled(1)};
+  return {scaled(5), scaled(1), false};
 }
 
-void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st, const ChartPen& pen) {
+void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
+               const ChartStyle& pen) {
   drawParts(dc, scale, st, nullptr, {}, pen);
 }
 
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles& titles, TitleAlignment align, const ChartPen& pen) {
+               const AxisTitles& titles, TitleAlignment align, const ChartStyle& pen) {
   drawParts(dc, scale, st, &titles, align, pen);
 }
 

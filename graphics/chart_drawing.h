@@ -34,15 +34,22 @@ inline constexpr TitleAlignment kPageTitleAlignment{kCentreTop, kRightBottom};
 
 // The sizes a chart is drawn with, in device pixels: the dots' diameter and
 // the width of the axes and ticks.
-struct ChartPen {
+struct ChartStyle {
   int dot = 5;
   int line = 1;
+  // Dots are cut at the frame of the axes: a zoom shows windows whose
+  // scores lie beyond its range, which must not spill over the axes.
+  bool clip_dots = false;
 };
 
 // The sizes on a page of `pixels_per_inch`: those of the screen at 96
 // pixels per inch, 5/96 inch dots and 1/96 inch lines, so that a chart on
 // paper shows its data at every printer resolution.
-ChartPen pageChartPen(int pixels_per_inch);
+ChartStyle pageChartStyle(int pixels_per_inch);
+
+// The frame of a chart's axes: from the y axis to the end of the x axis,
+// from the top of the y axis to the x axis, the axes' pixels included.
+platform::Rect chartFrame(const ChartScale& scale);
 
 // A text at its reference point with `align`.
 void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacement align);
@@ -55,13 +62,13 @@ void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacemen
 // alignment at right and bottom.
 // Dots and lines have the sizes of `pen`.
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const ChartPen& pen = {});
+               const ChartStyle& pen = {});
 
 // The same chart with its axis titles: "Base Count" between the x and the y
 // ticks, the letters of "Probability" last. Leaves the text alignment at
 // `align.y_letters` (at right and bottom when there are no letters).
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles& titles, TitleAlignment align, const ChartPen& pen = {});
+               const AxisTitles& titles, TitleAlignment align, const ChartStyle& pen = {});
 
 // What a chart without a scale shows: one line in the middle of `area`.
 void drawNoPlot(platform::DC& dc, const platform::Rect& area);

@@ -42,11 +42,17 @@ bool GraphWindow::CanClose() {
   return true;
 }
 
-void GraphWindow::GoTop() { Show(platform::ShowMode::Normal); }
+// Only to the front: a maximized graph stays maximized, so the next Save
+// Picture has the size the user gave it.
+void GraphWindow::GoTop() { BringToFront(); }
+
+std::optional<ChartScale> GraphWindow::scaleFor(int width, int height) const {
+  return graphScale(st, width, height);
+}
 
 void GraphWindow::Paint(platform::DC& dc) {
   const platform::Rect client = dc.clientRect();
-  scale_ = graphScale(st, client.right, client.bottom);
+  scale_ = scaleFor(client.right, client.bottom);
   if (!scale_) {
     drawNoPlot(dc, client);
     return;
@@ -54,7 +60,7 @@ void GraphWindow::Paint(platform::DC& dc) {
   const platform::TextMetrics tm = dc.textMetrics();
   dc.setTextAlign(kCentreTop);
   const AxisTitles titles = screenAxisTitles(*scale_, client.right, client.bottom, tm.height);
-  drawChart(dc, *scale_, st, titles, kScreenTitleAlignment);
+  drawChart(dc, *scale_, st, titles, kScreenTitleAlignment, chartStyle());
 }
 
 void GraphWindow::WMLButtonDown(platform::Point at) {

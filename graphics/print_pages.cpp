@@ -32,7 +32,7 @@ void PrintGraphPage(platform::DC& DC, const RunState& st) {
     return;
   }
   const AxisTitles titles = pageAxisTitles(*scale, caps.horzRes, tm.height, tm.aveCharWidth);
-  drawChart(DC, *scale, st, titles, kPageTitleAlignment, pageChartPen(caps.logPixelsY));
+  drawChart(DC, *scale, st, titles, kPageTitleAlignment, pageChartStyle(caps.logPixelsY));
 }
 
 bool reopenReport(RunState& st) {

@@ -41,6 +41,9 @@ class WindowPeer {
   virtual ~WindowPeer() = default;
 
   virtual void show(ShowMode mode) = 0;
+  // Brings a shown window to the front and activates it, keeping its size
+  // and state (maximized stays maximized); shows a hidden one normally.
+  virtual void raise() { show(ShowMode::Normal); }
   virtual void setTitle(const std::string& title) = 0;
   virtual void setEnabled(bool enabled) = 0;
 

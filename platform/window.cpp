@@ -47,6 +47,10 @@ void Window::Show(ShowMode mode) {
   if (peer_ != nullptr) peer_->show(mode);
 }
 
+void Window::BringToFront() {
+  if (peer_ != nullptr) peer_->raise();
+}
+
 void Window::CloseWindow() {
   if (CanClose()) closeNow();
 }

@@ -71,6 +71,8 @@ class Window {
   bool Create();
   bool isCreated() const { return peer_ != nullptr; }
   void Show(ShowMode mode);
+  // In front and active, as it was: its geometry and state unchanged.
+  void BringToFront();
 
   // Asks CanClose; when it agrees, destroys the window (and those it owns),
   // and the owner lets go of it. Safe from inside the window's own handlers.

@@ -14,6 +14,10 @@ class HeadlessPeer : public WindowPeer {
   ~HeadlessPeer() override { record_.destroyed = true; }
 
   void show(ShowMode mode) override { record_.shown = mode; }
+  void raise() override {
+    if (record_.shown == ShowMode::Hidden) record_.shown = ShowMode::Normal;
+    ++record_.raised;
+  }
   void setTitle(const std::string& title) override { record_.title = title; }
   void setEnabled(bool) override {}
   void invalidate(bool erase) override {

@@ -44,6 +44,7 @@ struct WindowRecord {
   WindowAttr attr;
   Rect client;
   ShowMode shown = ShowMode::Hidden;
+  int raised = 0;  // times brought to the front
   bool destroyed = false;
   int invalidations = 0;
   std::vector<std::vector<DrawCall>> paints;    // one list of calls per paint

@@ -222,6 +222,16 @@ class QtWindowPeer : public WindowPeer, public QtPeer {
     widget_->raise();
     widget_->activateWindow();
   }
+  void raise() override {
+    if (widget_->isHidden()) {
+      show(ShowMode::Normal);
+      return;
+    }
+    if (widget_->isMinimized())
+      widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+    widget_->raise();
+    widget_->activateWindow();
+  }
   void setTitle(const std::string& title) override {
     widget_->setWindowTitle(QString::fromStdString(title));
   }

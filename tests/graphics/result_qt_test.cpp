@@ -30,6 +30,7 @@
 #include "graphics/graph_window.h"
 #include "graphics/layout/chart_scale.h"
 #include "graphics/print_pages.h"
+#include "graphics/zoom_window.h"
 #include "platform/qt/qt_peer.h"
 #include "tests/graphics/plot_run.h"
 #include "tests/platform/qt_test_app.h"
@@ -207,6 +208,52 @@ TEST_F(ResultsOnQt, ThePrintedGraphShowsItsDotsAsTheSavedPictureDoes) {
   const int on_paper = darkPixels(printed, plotArea(*page, paint.topLeft(), resolution));
   EXPECT_GT(on_screen, 1000);
   EXPECT_GE(2 * on_paper, on_screen) << on_paper << " dark pixels against " << on_screen;
+}
+
+// A zoom's saved picture has no dot outside its frame: scores beyond the
+// range do not spill above the axis; and closing the zoom leaves the graph
+// maximized, as it was.
+TEST_F(ResultsOnQt, AZoomKeepsItsDotsInsideItsFrameAndItsGraphAsItWas) {
+  setWave(st);
+  GraphWindow& graph = paintedGraph();
+  graph.Show(platform::ShowMode::Maximized);
+  QWidget* widget = platform::widgetOf(graph);
+  ASSERT_TRUE(widget->isMaximized());
+  const std::optional<ChartScale> scale = graph.lastScale();
+  ASSERT_TRUE(scale.has_value());
+  // Windows 100 to 200, scores 5 to 9 of a wave from 2 to 14.
+  const Point from{scale->pixelX(100), scale->pixelY(9)};
+  const Point to{scale->pixelX(200), scale->pixelY(5)};
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+  QTest::mouseMove(widget, QPoint(to.x, to.y));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
+  ASSERT_NE(graph.PZoom, nullptr);
+  ZoomWindow& zoom = *graph.PZoom;
+  const std::string png = std::string(TARVELIN_BUILD_DIR) + "/zoom-clipped.png";
+  std::string reason;
+  ASSERT_TRUE(backend().writePicture(
+      {png, platform::PictureKind::Png, 700, 400}, [&](platform::DC& dc) { zoom.Paint(dc); },
+      reason))
+      << reason;
+  const std::optional<ChartScale> zoomed = zoom.lastScale();
+  ASSERT_TRUE(zoomed.has_value());
+  const QImage picture(QString::fromStdString(png));
+  ASSERT_FALSE(picture.isNull());
+  int above = 0;
+  int inside = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = zoomed->origin().x + 2; x < zoomed->xAxisEnd().x; ++x) {
+      if (qGray(picture.pixel(x, y)) >= 128) continue;
+      if (y < zoomed->yAxisTop().y) ++above;
+      if (y > zoomed->yAxisTop().y && y < zoomed->origin().y) ++inside;
+    }
+  }
+  EXPECT_EQ(above, 0) << "dark pixels above the frame";
+  EXPECT_GT(inside, 100);
+
+  zoom.CloseWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(widget->isMaximized()) << "closing the zoom left the graph as it was";
 }
 
 TEST_F(ResultsOnQt, AnAbortedJobLeavesNoFile) {

@@ -195,7 +195,7 @@ TEST_P(RubberBand, ErasesWhatItDrewAndOpensAZoomOnTheFramedRange) {
   }
   ASSERT_NE(graph.PZoom, nullptr);
   EXPECT_EQ(graph.PZoom->range(), *drag.zoom);
-  EXPECT_EQ(recordOf(*graph.PZoom).title, "Zoom");
+  EXPECT_EQ(recordOf(*graph.PZoom).title, zoomTitle(*drag.zoom));
   EXPECT_EQ(recordOf(*graph.PZoom).shown, platform::ShowMode::Maximized);
 }
 
@@ -208,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"purely horizontal", {300, 150}, {500, 150}, std::nullopt},
         DragCase{"purely vertical", {300, 150}, {300, 350}, std::nullopt}));
 
-TEST_F(ResultWindows, ClosingAZoomRestoresItsGraphAndClosingTheGraphTellsItsParent) {
+// The graph keeps its geometry: a maximized graph stays maximized (its next
+// Save Picture is of that size), and only comes to the front.
+TEST_F(ResultWindows, ClosingAZoomBringsItsGraphBackAsItWasAndClosingTheGraphTellsItsParent) {
   testing::setPlot(st, 400, 16.0f);
   GraphWindow& graph = paintedGraph(1000, 500);
   graph.Show(platform::ShowMode::Maximized);
@@ -217,8 +219,10 @@ TEST_F(ResultWindows, ClosingAZoomRestoresItsGraphAndClosingTheGraphTellsItsPare
   backend.leftUp(graph, {500, 350});
   ASSERT_NE(graph.PZoom, nullptr);
 
+  const int raised = recordOf(graph).raised;
   graph.PZoom->CloseWindow();
-  EXPECT_EQ(recordOf(graph).shown, platform::ShowMode::Normal);
+  EXPECT_EQ(recordOf(graph).shown, platform::ShowMode::Maximized);
+  EXPECT_EQ(recordOf(graph).raised, raised + 1);
   EXPECT_EQ(graph.ownedCount(), 0u);
   EXPECT_EQ(parent.closed, 0) << "the zoom window tells only its graph";
 
@@ -252,11 +256,64 @@ TEST_F(ResultWindows, ZoomDrawsTheDotsOfItsRangeOnly) {
   zoom->Invalidate(true);
   zoom->UpdateWindow();
   const std::vector<DrawCall>& paint = recordOf(*zoom).paints.at(0);
-  EXPECT_EQ(callsOf(paint, Op::Ellipse).size(), 100u);
+  EXPECT_EQ(recordOf(*zoom).title, "Zoom: -13\u2013140");
+  // Every dot is cut at the frame of the axes, those of scores below the
+  // range (3.0 and 3.1) among them; nothing else is.
+  const std::optional<ChartScale> scale = zoom->lastScale();
+  ASSERT_TRUE(scale.has_value());
+  const platform::Rect frame{scale->origin().x, scale->yAxisTop().y, scale->xAxisEnd().x + 1,
+                             scale->origin().y + 1};
+  const std::vector<DrawCall> dots = callsOf(paint, Op::Ellipse);
+  EXPECT_EQ(dots.size(), 100u);
+  int outside = 0;
+  for (const DrawCall& dot : dots) {
+    EXPECT_EQ(dot.clip, frame);
+    outside += dot.rect.top >= frame.bottom || dot.rect.bottom <= frame.top;
+  }
+  EXPECT_GT(outside, 0) << "the fixture has dots beyond the range";
+  for (const DrawCall& line : callsOf(paint, Op::Line)) EXPECT_EQ(line.clip, std::nullopt);
   std::vector<std::string> labels;
   for (const DrawCall& text : callsOf(paint, Op::TextOut)) labels.push_back(text.text);
-  // x: xr = 152, step 50, from 0; y: from 3.2 in steps of 0.2.
-  EXPECT_EQ(labels, (std::vector<std::string>{"0", "50", "100", "3.2", "3.4", "3.6", "3.8"}));
+  // x: xr = 152, step 50, from 0; y: from 3.2 in steps of 0.2; then the
+  // axis titles, as in the graph.
+  const std::vector<std::string> ticks = {"0",   "50",  "100", "Base Count",
+                                          "3.2", "3.4", "3.6", "3.8"};
+  ASSERT_GE(labels.size(), ticks.size());
+  EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 8), ticks);
+  std::string letters;
+  for (auto it = labels.begin() + 8; it != labels.end(); ++it) letters += *it;
+  EXPECT_EQ(letters, "Probability");
+}
+
+// A drag inside a zoom window zooms further, within the zoom's range; the
+// closed inner zoom brings the outer one back as it was.
+TEST_F(ResultWindows, ADragInsideAZoomZoomsFurther) {
+  testing::setPlot(st, 400, 16.0f);
+  GraphWindow& graph = paintedGraph(1000, 500);
+  backend.leftDown(graph, {300, 150});
+  backend.mouseMove(graph, {500, 350});
+  backend.leftUp(graph, {500, 350});
+  ASSERT_NE(graph.PZoom, nullptr);
+  ZoomWindow& outer = *graph.PZoom;
+  outer.Invalidate(true);
+  outer.UpdateWindow();
+  const DataRange first = outer.range();
+  const platform::Rect client = outer.GetClientRect();
+  backend.leftDown(outer, {client.right / 4, client.bottom / 4});
+  backend.mouseMove(outer, {client.right / 2, client.bottom / 2});
+  backend.leftUp(outer, {client.right / 2, client.bottom / 2});
+  ASSERT_NE(outer.PZoom, nullptr);
+  const DataRange inner = outer.PZoom->range();
+  EXPECT_GT(inner.xmin, first.xmin);
+  EXPECT_LT(inner.xmax, first.xmax);
+  EXPECT_GT(inner.ymin, first.ymin);
+  EXPECT_LT(inner.ymax, first.ymax);
+  EXPECT_EQ(recordOf(*outer.PZoom).title, zoomTitle(inner));
+  outer.Show(platform::ShowMode::Maximized);
+  outer.PZoom->CloseWindow();
+  EXPECT_EQ(outer.ownedCount(), 0u);
+  EXPECT_EQ(recordOf(outer).shown, platform::ShowMode::Maximized);
+  EXPECT_EQ(graph.ownedCount(), 1u) << "the outer zoom stays";
 }
 
 TEST_F(ResultWindows, TheMainDialogOpensResultWindowsAndComesBackWhenTheyClose) {
