@@ -46,7 +46,7 @@ constexpr ControlKind kGroup = ControlKind::GroupBox;
 const platform::DialogTemplate MAIN_DIALOG{
     "MAIN_DIALOG",
     "Tarvelin",
-    {14, 20, 14 + 278, 20 + 189},
+    {14, 20, 14 + 278, 20 + 213},
     {
         label(kNoControlId, "Alignment File", 10, 12, 50, 8),
         framedLabel(kAlignmentName, "Not selected", 90, 11, 80, 10),
@@ -77,6 +77,7 @@ const platform::DialogTemplate MAIN_DIALOG{
         control(kNew, kButton, "N&ew", 215, 155, 24, 14),
         control(kShowBest, kButton, "Show &Best Oligos", 100, 139, 70, 14),
         control(kPrintOutput, kButton, "Print &Output", 185, 139, 65, 14),
+        framedLabel(kRunStatus, "", 5, 191, 268, 18),
     }};
 
 const platform::DialogTemplate RENAME_DIALOG{

@@ -8,6 +8,7 @@
 #include "resources/the_icon.h"
 #include "shell/kept_selections.h"
 #include "shell/rename_dialog.h"
+#include "shell/run_status.h"
 #include "shell/start_stop_dialog.h"
 
 namespace tarvelin {
@@ -257,7 +258,9 @@ void AppDialog::IDRun() {
   EnableWindow(false);
   const RunOutcome outcome = runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0);
   EnableWindow(true);
+  const bool cancelled = calc_ != nullptr && calc_->cancelled();
   closeProgress();
+  SetControlText(kRunStatus, runStatus(outcome, st, cancelled));
   switch (outcome) {
     case RunOutcome::Done:
       Status = CALCDONE;
@@ -291,6 +294,7 @@ void AppDialog::IDNew() {
     SetControlText(id, kNotSelected);
   }
   SetControlText(kOutputName, "");
+  SetControlText(kRunStatus, "");
   keep();
   Check();
 }

@@ -683,6 +683,35 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
   }
 }
 
+// After a run the status line says where the report went and how many
+// windows were ranked; when none was, why and what to change.
+TEST_F(MainDialogTest, TheStatusLineSaysWhatTheRunLeft) {
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 200), "");
+  chooseInputs();
+  stretch("1", "75");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  ASSERT_GT(st.nindex, 1);
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 300),
+            "Report written to " + st.outfile + ": " + std::to_string(st.nindex) + " of " +
+                std::to_string(st.nwindow) + " windows ranked.");
+
+  // Every window of this stretch holds a gap.
+  choose(kSelectAlignment, copyData("small.msf"));
+  choose(kSelectCodons, copyData("graded.cod"));
+  stretch("1", "3", "1");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  EXPECT_EQ(st.nindex, 0);
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 300),
+            "Report written to " + st.outfile +
+                ", but no window was ranked. Every window holds a gap; clear Omit Gaps to rank "
+                "windows with gaps.");
+  backend.answerMessage(BoxAnswer::Ok);  // New: the graph was never seen
+  press(kNew);
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 200), "");
+}
+
 // Cancel in the progress window ends the run as a failed run does: the
 // folder holds what it held before, the old report untouched, and no
 // message but the questions asked.
@@ -717,6 +746,8 @@ TEST_F(MainDialogTest, CancelEndsTheRunLeavingTheFolderAsItWas) {
     EXPECT_EQ(dialog.Status, CANCALC);
     EXPECT_TRUE(dialog.IsWindowEnabled());
     EXPECT_EQ(dialog.ownedCount(), 0u) << "the progress window is gone";
+    EXPECT_EQ(dialog.GetControlText(kRunStatus, 200),
+              "The run was cancelled; the report is as it was.");
     EXPECT_EQ(backend.messageBoxes().size(), boxes);
     EXPECT_EQ(testing::readFile(st.outfile), "an older report");
     std::vector<std::filesystem::path> after;
@@ -734,6 +765,7 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     std::function<void()> arrange;
     const char* message;  // the last box shown, if any
     std::string detail;
+    const char* status;
   };
   const std::string codons = path("dialog.cod");
   const std::string report = path("dialog.out");
@@ -744,16 +776,19 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
          backend.onModal("STARTSTOP_DIALOG",
                          [](Dialog& d) { HeadlessBackend::press(d, kIdCancel); });
        },
-       "Output file already exists\nOverwrite?", report},
+       "Output file already exists\nOverwrite?", report,
+       "The run did not finish; the report is as it was."},
       {"codon file gone",
        [&] {
          backend.answerMessage(BoxAnswer::Yes);
          stretch("1", "30");
          std::filesystem::remove(st.codfile);
        },
-       "Unable to open codon preference file", codons + ": No such file or directory"},
+       "Unable to open codon preference file", codons + ": No such file or directory",
+       "The run did not finish; the report is as it was."},
       {"overwrite declined", [&] { backend.answerMessage(BoxAnswer::No); },
-       "Output file already exists\nOverwrite?", report},
+       "Output file already exists\nOverwrite?", report,
+       "Nothing was run: the existing report was kept."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -769,6 +804,7 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     ASSERT_FALSE(backend.messageBoxes().empty());
     EXPECT_EQ(backend.messageBoxes().back().box.text, c.message);
     EXPECT_EQ(backend.messageBoxes().back().box.detail, c.detail);
+    EXPECT_EQ(dialog.GetControlText(kRunStatus, 200), c.status);
     EXPECT_EQ(testing::readFile(st.outfile), "an older report");
     for (const auto& entry : std::filesystem::directory_iterator(path(""))) {
       EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();

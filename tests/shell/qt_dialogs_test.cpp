@@ -54,12 +54,12 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   QWidget* window = widgetOf(dialog);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), "Tarvelin");
-  EXPECT_EQ(window->size(), QSize(487, 331));
+  EXPECT_EQ(window->size(), QSize(487, 373));
   EXPECT_FALSE(window->windowIcon().isNull());
 
   // The labels (id -1) are found by their place among the children.
   const std::vector<ControlTemplate>& controls = resources::MAIN_DIALOG.controls;
-  ASSERT_EQ(controls.size(), 29u);
+  ASSERT_EQ(controls.size(), 30u);
   std::vector<QWidget*> widgets;
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->property("controlId").isValid()) widgets.push_back(child);
@@ -284,6 +284,13 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   EXPECT_TRUE(button(kRunCalculation)->isEnabled()) << "a run again is one click away";
   EXPECT_TRUE(button(kDisplayGraph)->isEnabled());
   EXPECT_EQ(dialog.ownedCount(), 0u) << "the progress window is gone";
+  const auto* status = qobject_cast<QLabel*>(controlWidget(dialog, kRunStatus));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Report written to ")))
+      << status->text().toStdString();
+  // For a person to look at: the main dialog after a run, its status line.
+  EXPECT_TRUE(widgetOf(dialog)->grab().save(
+      QStringLiteral(TARVELIN_BUILD_DIR "/main_dialog_after_run.png")));
 
   RunState batch_state;
   std::ostringstream out, err;
