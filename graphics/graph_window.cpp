@@ -4,6 +4,7 @@
 #include "graphics/draw_rect.h"
 #include "graphics/layout/chart_titles.h"
 #include "graphics/layout/rubber_band.h"
+#include "graphics/result_window_keys.h"
 #include "graphics/save_picture.h"
 #include "graphics/zoom_window.h"
 #include "resources/control_ids.h"
@@ -35,9 +36,11 @@ GraphWindow::GraphWindow(platform::Window* AParent, const std::string& AName, co
   bindCommand(kSavePictureCommand, [this] { savePicture(*this, st, pictureName(st.msffile, "")); });
   bindKey(kSavePictureKey, kSavePictureCommand);
   setContextMenu({savePictureItem()});
+  bindCloseKeys(*this);
 }
 
 bool GraphWindow::CanClose() {
+  if (!sizeKey().empty()) keepSize(*this, sizeKey());
   if (Parent() != nullptr) SendMessage(*Parent(), kResultClosedMessage);
   return true;
 }

@@ -19,6 +19,8 @@ namespace tarvelin {
 
 class ZoomWindow;
 
+inline constexpr const char* kGraphSizeKey = "windows/graph";
+
 class GraphWindow : public platform::Window {
  public:
   // Titled "Cumulative probability in window - " and the alignment path;
@@ -44,6 +46,8 @@ class GraphWindow : public platform::Window {
   // range of it in a zoom window.
   virtual std::optional<ChartScale> scaleFor(int width, int height) const;
   virtual ChartStyle chartStyle() const { return {}; }
+  // Where the window's size is kept when it closes; empty: not kept.
+  virtual std::string sizeKey() const { return kGraphSizeKey; }
 
   const RunState& st;
 

@@ -4,6 +4,7 @@
 #include "graphics/fixed_pitch_font.h"
 #include "graphics/layout/best_oligo_lines.h"
 #include "graphics/probe_table_commands.h"
+#include "graphics/result_window_keys.h"
 #include "resources/control_ids.h"
 
 namespace tarvelin {
@@ -17,9 +18,11 @@ ShWindow::ShWindow(platform::Window* AParent, const RunState& state)
   bindKey(kCopyProbeTableKey, kCopyProbeTableCommand);
   bindKey(kSaveProbeTableKey, kSaveProbeTableCommand);
   setContextMenu(probeTableItems());
+  bindCloseKeys(*this);
 }
 
 bool ShWindow::CanClose() {
+  keepSize(*this, kBestOligoSizeKey);
   if (Parent() != nullptr) SendMessage(*Parent(), kResultClosedMessage);
   return true;
 }

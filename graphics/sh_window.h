@@ -11,6 +11,8 @@
 
 namespace tarvelin {
 
+inline constexpr const char* kBestOligoSizeKey = "windows/bestOligos";
+
 class ShWindow : public platform::Window {
  public:
   // Titled "Best oligos - " and the alignment path.

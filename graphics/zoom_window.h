@@ -27,6 +27,7 @@ class ZoomWindow : public GraphWindow {
  protected:
   std::optional<ChartScale> scaleFor(int width, int height) const override;
   ChartStyle chartStyle() const override;
+  std::string sizeKey() const override { return {}; }
 
  private:
   float xmin;

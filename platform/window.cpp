@@ -161,6 +161,14 @@ void Window::bindKey(KeyChord key, int id) {
   if (peer_ != nullptr) peer_->keyBound(key);
 }
 
+void Window::setContextMenu(std::vector<MenuItem> items) {
+  context_menu_ = std::move(items);
+  if (commands_.count(kContextMenuCommand) != 0) return;
+  bindCommand(kContextMenuCommand, [this] { rightButtonDown({8, 8}); });
+  bindKey({kKeyMenu, 0}, kContextMenuCommand);
+  bindKey({kKeyF10, kKeyShift}, kContextMenuCommand);
+}
+
 void Window::popupMenu(Point at, const std::vector<MenuItem>& items) {
   if (peer_ == nullptr || items.empty()) return;
   if (const std::optional<int> chosen = peer_->popupMenu(at, items)) runCommand(*chosen);

@@ -4,6 +4,7 @@
 // them and keep the workflow state.
 #include "graphics/graph_window.h"
 #include "graphics/print_pages.h"
+#include "graphics/result_window_keys.h"
 #include "graphics/sh_window.h"
 #include "shell/app_dialog.h"
 
@@ -22,6 +23,13 @@ constexpr const char* kPrintingGraph = "Printing Tarvelin Graph";
 constexpr platform::PrintOptions kReportPrintOptions{false, false, true, false};
 constexpr platform::PrintOptions kGraphPrintOptions{true, true, true, true};
 
+// Sizes that show a result at first: the graph as wide as a screen's
+// chart needs, the best-oligo window its 21 lines and the width of a line.
+constexpr int kGraphWidth = 900;
+constexpr int kGraphHeight = 600;
+constexpr int kBestOligoWidth = 720;
+constexpr int kBestOligoHeight = 420;
+
 }  // namespace
 
 std::unique_ptr<platform::PrintJob> AppDialog::choosePrinter(
@@ -34,20 +42,31 @@ std::unique_ptr<platform::PrintJob> AppDialog::choosePrinter(
 }
 
 void AppDialog::IDGraph() {
+  // One graph of a run: pressing again brings it to the front.
+  if (GraphWindow* shown = findOwned<GraphWindow>()) {
+    shown->BringToFront();
+    return;
+  }
   GraphWindow* graph = own(std::make_unique<GraphWindow>(this, "", st));
+  applyKeptSize(*graph, kGraphSizeKey, kGraphWidth, kGraphHeight);
   if (!graph->Create()) {
     destroyOwned(graph);
     return;
   }
   Status = GRAPHDRAWN;
   Check();
-  graph->Show(platform::ShowMode::Maximized);
+  graph->Show(platform::ShowMode::Normal);
 }
 
 void AppDialog::IDShowBest() {
+  if (ShWindow* shown = findOwned<ShWindow>()) {
+    shown->BringToFront();
+    return;
+  }
   ShWindow* best = own(std::make_unique<ShWindow>(this, st));
+  applyKeptSize(*best, kBestOligoSizeKey, kBestOligoWidth, kBestOligoHeight);
   if (best->Create()) {
-    best->Show(platform::ShowMode::Maximized);
+    best->Show(platform::ShowMode::Normal);
   } else {
     destroyOwned(best);
   }

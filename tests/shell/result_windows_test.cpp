@@ -329,26 +329,51 @@ TEST_F(ResultWindows, TheMainDialogOpensResultWindowsAndComesBackWhenTheyClose) 
   EXPECT_EQ(app.Status, GRAPHDRAWN);
   EXPECT_TRUE(app.IsControlEnabled(kPrintGraph));
   ASSERT_EQ(app.ownedCount(), 1u);
-  EXPECT_EQ(recordOf(*app.lastOwned()).shown, platform::ShowMode::Maximized);
+  const platform::WindowRecord& graph = recordOf(*app.lastOwned());
+  EXPECT_EQ(graph.shown, platform::ShowMode::Normal) << "a sensible size, not maximized";
+  EXPECT_EQ(graph.attr.w, 900);
+  EXPECT_EQ(graph.attr.h, 600);
+  // Pressing again brings the graph to the front instead of a second one.
+  backend.press(app, kDisplayGraph);
+  EXPECT_EQ(app.ownedCount(), 1u);
+  EXPECT_EQ(graph.raised, 1);
   app.Show(platform::ShowMode::Hidden);
-  app.lastOwned()->CloseWindow();
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {platform::kKeyEscape, 0}));
   EXPECT_EQ(main.shown, platform::ShowMode::Normal) << "GoTop";
   EXPECT_EQ(app.ownedCount(), 0u);
 
   backend.press(app, kShowBest);
   ASSERT_EQ(app.ownedCount(), 1u);
   EXPECT_EQ(recordOf(*app.lastOwned()).title, "Best oligos - /data/globins.msf");
-  EXPECT_EQ(recordOf(*app.lastOwned()).shown, platform::ShowMode::Maximized);
+  EXPECT_EQ(recordOf(*app.lastOwned()).shown, platform::ShowMode::Normal);
+  EXPECT_EQ(recordOf(*app.lastOwned()).attr.w, 720);
   EXPECT_EQ(app.Status, GRAPHDRAWN);
+  // The context menu from the keyboard, at the window's corner.
+  backend.answerMenu(std::nullopt);
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {platform::kKeyF10, platform::kKeyShift}));
+  ASSERT_EQ(backend.menus().size(), 1u);
+  EXPECT_EQ(backend.menus().back().at, (platform::Point{8, 8}));
+  backend.answerMenu(std::nullopt);
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {platform::kKeyMenu, 0}));
+  EXPECT_EQ(backend.menus().size(), 2u);
   app.Show(platform::ShowMode::Hidden);
-  app.lastOwned()->CloseWindow();
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {'W', platform::kKeyCtrl}));
   EXPECT_EQ(main.shown, platform::ShowMode::Normal);
+  EXPECT_EQ(app.ownedCount(), 0u);
+
+  // A window opens at the size it had when it was closed last.
+  backend.settings().setNumber("windows/graph/width", 1234);
+  backend.settings().setNumber("windows/graph/height", 567);
+  backend.press(app, kDisplayGraph);
+  EXPECT_EQ(recordOf(*app.lastOwned()).attr.w, 1234);
+  EXPECT_EQ(recordOf(*app.lastOwned()).attr.h, 567);
+  app.lastOwned()->CloseWindow();
+  EXPECT_EQ(backend.settings().number("windows/graph/width"), 1234) << "kept as it closed";
 
   // New closes every result window before it releases what they draw.
   backend.press(app, kDisplayGraph);
-  backend.press(app, kDisplayGraph);
   backend.press(app, kShowBest);
-  EXPECT_EQ(app.ownedCount(), 3u);
+  EXPECT_EQ(app.ownedCount(), 2u);
   backend.press(app, kNew);  // the graph was displayed: nothing is asked
   EXPECT_EQ(app.ownedCount(), 0u);
   EXPECT_FALSE(st.window_prob.allocated());
