@@ -17,6 +17,12 @@ inline constexpr char kKeyEscape = 0x1b;
 inline constexpr char kKeyF1 = 0x01;
 inline constexpr char kKeyF10 = 0x0a;
 inline constexpr char kKeyMenu = 0x02;  // the context-menu key
+inline constexpr char kKeyUp = 0x03;
+inline constexpr char kKeyDown = 0x04;
+inline constexpr char kKeyPageUp = 0x05;
+inline constexpr char kKeyPageDown = 0x06;
+inline constexpr char kKeyHome = 0x07;
+inline constexpr char kKeyEnd = 0x08;
 
 struct KeyChord {
   char key = 0;            // 'A' to 'Z' (Shift is a modifier), '0' to '9', or a kKey above
@@ -35,6 +41,18 @@ inline const char* specialKeyName(char key) {
       return "F10";
     case kKeyMenu:
       return "Menu";
+    case kKeyUp:
+      return "Up";
+    case kKeyDown:
+      return "Down";
+    case kKeyPageUp:
+      return "PgUp";
+    case kKeyPageDown:
+      return "PgDown";
+    case kKeyHome:
+      return "Home";
+    case kKeyEnd:
+      return "End";
     default:
       return nullptr;
   }

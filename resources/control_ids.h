@@ -34,6 +34,7 @@ inline constexpr int kShowBest = 121;
 inline constexpr int kPrintOutput = 122;
 inline constexpr int kWeighProbabilities = 123;
 inline constexpr int kRunStatus = 124;  // what the last run left, under the controls
+inline constexpr int kShowProbeTable = 125;
 
 // RENAME_DIALOG
 inline constexpr int kRenameEdit = 101;

@@ -77,6 +77,7 @@ const platform::DialogTemplate MAIN_DIALOG{
         control(kNew, kButton, "N&ew", 215, 155, 24, 14),
         control(kShowBest, kButton, "Show &Best Oligos", 100, 139, 70, 14),
         control(kPrintOutput, kButton, "Print &Output", 185, 139, 65, 14),
+        control(kShowProbeTable, kButton, "Probe &Table", 215, 172, 59, 14),
         framedLabel(kRunStatus, "", 5, 191, 268, 18),
     }};
 

@@ -65,6 +65,7 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kPrintGraph, &AppDialog::IDPrint},
                                     {kShowBest, &AppDialog::IDShowBest},
                                     {kPrintOutput, &AppDialog::IDPrintOut},
+                                    {kShowProbeTable, &AppDialog::IDProbeTable},
                                     {kWeighProbabilities, &AppDialog::keep},
                                     {kOmitGaps, &AppDialog::keep},
                                 });
@@ -133,7 +134,7 @@ void AppDialog::Reset() {
   st.WeighProbs = 0;
   FreeMemory(st);
   for (int id : {kRunCalculation, kSelectUserWeights, kSelectDendrogram, kRenameOutput,
-                 kDisplayGraph, kPrintGraph, kWeighProbabilities}) {
+                 kDisplayGraph, kPrintGraph, kWeighProbabilities, kShowProbeTable}) {
     EnableControl(id, false);
   }
   SetCheck(kNoWeights, true);
@@ -155,7 +156,7 @@ void AppDialog::Check() {
   switch (Status) {
     case GETFILES:
     case CANCALC:
-      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest}) {
+      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest, kShowProbeTable}) {
         EnableControl(id, false);
       }
       if (ready) Status = CANCALC;
@@ -165,10 +166,11 @@ void AppDialog::Check() {
       EnableControl(kPrintGraph, false);
       EnableControl(kPrintOutput, true);
       EnableControl(kShowBest, true);
+      EnableControl(kShowProbeTable, true);
       break;
     case GRAPHDRAWN:
     case ALLDONE:
-      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest}) {
+      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest, kShowProbeTable}) {
         EnableControl(id, true);
       }
       break;

@@ -68,9 +68,11 @@ class AppDialog : public platform::Dialog, public RunHost {
   void IDNew();
   void IDClose();
   // The results (results_commands.cpp): the graph window, the best-oligo
-  // window, printing the report and the graph, all offered by graphics/.
+  // window, the probe table window, printing the report and the graph, all
+  // offered by graphics/.
   void IDGraph();
   void IDShowBest();
+  void IDProbeTable();
   void IDPrintOut();
   void IDPrint();
   // Brings the dialog back, when a result window that it owns has closed.

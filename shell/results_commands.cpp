@@ -4,6 +4,7 @@
 // them and keep the workflow state.
 #include "graphics/graph_window.h"
 #include "graphics/print_pages.h"
+#include "graphics/probe_table_window.h"
 #include "graphics/result_window_keys.h"
 #include "graphics/sh_window.h"
 #include "shell/app_dialog.h"
@@ -29,6 +30,8 @@ constexpr int kGraphWidth = 900;
 constexpr int kGraphHeight = 600;
 constexpr int kBestOligoWidth = 720;
 constexpr int kBestOligoHeight = 420;
+constexpr int kProbeTableWidth = 1100;
+constexpr int kProbeTableHeight = 520;
 
 }  // namespace
 
@@ -69,6 +72,20 @@ void AppDialog::IDShowBest() {
     best->Show(platform::ShowMode::Normal);
   } else {
     destroyOwned(best);
+  }
+}
+
+void AppDialog::IDProbeTable() {
+  if (ProbeTableWindow* shown = findOwned<ProbeTableWindow>()) {
+    shown->BringToFront();
+    return;
+  }
+  ProbeTableWindow* table = own(std::make_unique<ProbeTableWindow>(this, st));
+  applyKeptSize(*table, kProbeTableSizeKey, kProbeTableWidth, kProbeTableHeight);
+  if (table->load() && table->Create()) {
+    table->Show(platform::ShowMode::Normal);
+  } else {
+    destroyOwned(table);
   }
 }
 

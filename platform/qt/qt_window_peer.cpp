@@ -56,6 +56,18 @@ QKeySequence sequenceOf(KeyChord key) {
       return QKeySequence(QKeyCombination(modifiers, Qt::Key_F10));
     case kKeyMenu:
       return QKeySequence(QKeyCombination(modifiers, Qt::Key_Menu));
+    case kKeyUp:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Up));
+    case kKeyDown:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Down));
+    case kKeyPageUp:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_PageUp));
+    case kKeyPageDown:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_PageDown));
+    case kKeyHome:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Home));
+    case kKeyEnd:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_End));
     default:
       break;
   }

@@ -403,6 +403,7 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   press(kRunCalculation);
   EXPECT_EQ(dialog.Status, CALCDONE);
   EXPECT_EQ(enabled(), (Enabled{true, true, true, false, true, true}));
+  EXPECT_TRUE(dialog.IsControlEnabled(kShowProbeTable)) << "beside Show Best Oligos";
   EXPECT_TRUE(dialog.IsWindowEnabled()) << "disabled during the run only";
 
   const platform::WindowRecord* progress = progressWindow(backend);
@@ -801,6 +802,7 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     press(kRunCalculation);
     EXPECT_EQ(dialog.Status, CANCALC);
     EXPECT_EQ(enabled(), (Enabled{true, true, false, false, false, false}));
+    EXPECT_FALSE(dialog.IsControlEnabled(kShowProbeTable));
     ASSERT_FALSE(backend.messageBoxes().empty());
     EXPECT_EQ(backend.messageBoxes().back().box.text, c.message);
     EXPECT_EQ(backend.messageBoxes().back().box.detail, c.detail);

@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "batch/batch_run.h"
+#include "graphics/probe_table_window.h"
 #include "platform/qt/qt_peer.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
@@ -59,7 +60,7 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
 
   // The labels (id -1) are found by their place among the children.
   const std::vector<ControlTemplate>& controls = resources::MAIN_DIALOG.controls;
-  ASSERT_EQ(controls.size(), 30u);
+  ASSERT_EQ(controls.size(), 31u);
   std::vector<QWidget*> widgets;
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->property("controlId").isValid()) widgets.push_back(child);
@@ -288,6 +289,14 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   ASSERT_NE(status, nullptr);
   EXPECT_TRUE(status->text().startsWith(QStringLiteral("Report written to ")))
       << status->text().toStdString();
+  // For a person to look at: the probe table window of the run.
+  button(kShowProbeTable)->click();
+  auto* table = dynamic_cast<ProbeTableWindow*>(dialog.lastOwned());
+  ASSERT_NE(table, nullptr);
+  table->Invalidate(true);
+  table->UpdateWindow();
+  EXPECT_TRUE(widgetOf(*table)->grab().save(QStringLiteral(TARVELIN_BUILD_DIR "/probe_table.png")));
+  table->CloseWindow();
   // For a person to look at: the main dialog after a run, its status line.
   EXPECT_TRUE(widgetOf(dialog)->grab().save(
       QStringLiteral(TARVELIN_BUILD_DIR "/main_dialog_after_run.png")));

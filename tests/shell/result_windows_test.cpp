@@ -2,13 +2,18 @@
 // draw where, the rubber band, and what closing them brings back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/probes/probe_table.h"
+#include "engine/probes/probe_table_tsv.h"
 #include "graphics/graph_window.h"
 #include "graphics/layout/best_oligo_lines.h"
+#include "graphics/probe_table_commands.h"
+#include "graphics/probe_table_window.h"
 #include "graphics/sh_window.h"
 #include "graphics/zoom_window.h"
 #include "platform/headless/headless_backend.h"
@@ -16,6 +21,7 @@
 #include "shell/app_dialog.h"
 #include "tests/graphics/plot_run.h"
 #include "tests/support/batch_fixture.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {
@@ -415,6 +421,120 @@ TEST_F(BestOligoWindow, ListsTheReportsBestWindowsUpToTheirLetters) {
   for (const DrawCall& text : texts) {
     EXPECT_EQ(text.font.pitchAndFamily & 0x03, platform::kFixedPitch) << text.text;
   }
+}
+
+class ProbeTableWindowTest : public testing::BatchTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run({"--alignment", "globins.msf", "--codons", "ecoli.cod"}).status, kExitDone);
+    ASSERT_TRUE(parent.Create());
+    window = parent.own(std::make_unique<ProbeTableWindow>(&parent, state));
+    window->Attr.w = 1200;
+    window->Attr.h = 400;
+    ASSERT_TRUE(window->load());
+    ASSERT_TRUE(window->Create());
+    window->Invalidate(true);
+    window->UpdateWindow();
+  }
+  // A click on the title of column `name`.
+  void sortBy(const std::string& name) {
+    const std::vector<std::string>& header = window->table().header;
+    const auto c =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    ASSERT_LT(c, header.size()) << name;
+    backend.leftDown(*window, {window->columnEdges().at(c) + 2, 2});
+  }
+  // The field `name` of each row as shown.
+  std::vector<std::string> shown(const std::string& name) const {
+    const std::vector<std::string>& header = window->table().header;
+    const auto c =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    std::vector<std::string> fields;
+    for (std::size_t row : window->order()) fields.push_back(window->table().rows[row][c]);
+    return fields;
+  }
+  // The tab-separated lines of `tsv`.
+  static std::vector<std::string> lines(const std::string& tsv) {
+    std::vector<std::string> split;
+    std::istringstream in(tsv);
+    for (std::string line; std::getline(in, line);) split.push_back(line);
+    return split;
+  }
+
+  platform::HeadlessBackend backend;
+  Parent parent{backend};
+  ProbeTableWindow* window = nullptr;
+  testing::RecordingHost host;
+};
+
+// Every column of the engine's table, every ranked window, in the
+// fixed-pitch font: what Copy Probe Table puts on the clipboard.
+TEST_F(ProbeTableWindowTest, ShowsEveryRankedWindowWithEveryColumnOfTheTable) {
+  const std::optional<ProbeTable> table = buildProbeTable(state, ProbeTableOptions{}, host);
+  ASSERT_TRUE(table.has_value());
+  const std::vector<std::string> tsv = lines(probeTableTsv(*table, TsvComments::Omit));
+  ASSERT_EQ(window->table().rows.size(), static_cast<std::size_t>(state.nindex));
+  ASSERT_EQ(tsv.size(), window->table().rows.size() + 1);
+  std::string header;
+  for (const std::string& title : window->table().header) {
+    header += (header.empty() ? "" : "\t") + title;
+  }
+  EXPECT_EQ(header, tsv[0]);
+  EXPECT_EQ(backend.recordOf(*window)->title, "Probe table - globins.msf");
+  const std::vector<DrawCall> texts = callsOf(backend.recordOf(*window)->paints.at(0), Op::TextOut);
+  ASSERT_GT(texts.size(), window->table().header.size());
+  for (const DrawCall& text : texts) {
+    EXPECT_EQ(text.font.pitchAndFamily & 0x03, platform::kFixedPitch) << text.text;
+  }
+  // Nothing selected: Ctrl+C copies the whole table as shown.
+  EXPECT_TRUE(backend.pressKey(*window, kCopyProbeTableKey));
+  EXPECT_EQ(backend.clipboardTexts().back(), probeTableTsv(*table, TsvComments::Omit));
+}
+
+TEST_F(ProbeTableWindowTest, SortsByAnyColumnEitherWay) {
+  const auto numbers = [](const std::vector<std::string>& fields) {
+    std::vector<double> values;
+    for (const std::string& field : fields) values.push_back(std::stod(field));
+    return values;
+  };
+  sortBy("score");
+  std::vector<double> scores = numbers(shown("score"));
+  EXPECT_TRUE(std::is_sorted(scores.begin(), scores.end()));
+  EXPECT_LT(scores.front(), scores.back());
+  sortBy("score");  // again: the other way round
+  scores = numbers(shown("score"));
+  EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
+  sortBy("sequence");
+  const std::vector<std::string> sequences = shown("sequence");
+  EXPECT_TRUE(std::is_sorted(sequences.begin(), sequences.end()));
+  sortBy("start");
+  const std::vector<double> starts = numbers(shown("start"));
+  EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+}
+
+// A drag over rows selects them; Ctrl+C copies the header and those rows in
+// the order shown; the arrow keys move a single selection.
+TEST_F(ProbeTableWindowTest, CopiesTheRowsSelected) {
+  sortBy("start");
+  const int h = window->rowHeight();
+  backend.leftDown(*window, {30, 2 * h + 2});  // the second row shown
+  backend.mouseMove(*window, {30, 4 * h + 2});
+  backend.leftUp(*window, {30, 4 * h + 2});
+  const std::vector<std::size_t> selected = window->selectedRows();
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_EQ(selected,
+            (std::vector<std::size_t>(window->order().begin() + 1, window->order().begin() + 4)));
+  EXPECT_TRUE(backend.pressKey(*window, kCopyProbeTableKey));
+  EXPECT_EQ(backend.clipboardTexts().back(), rowsAsTsv(window->table(), selected));
+  EXPECT_EQ(lines(backend.clipboardTexts().back()).size(), 4u);
+
+  EXPECT_TRUE(backend.pressKey(*window, {platform::kKeyDown, 0}));
+  EXPECT_EQ(window->selectedRows(), std::vector<std::size_t>{window->order()[4]});
+  EXPECT_TRUE(backend.pressKey(*window, {platform::kKeyEnd, 0}));
+  EXPECT_EQ(window->selectedRows(), std::vector<std::size_t>{window->order().back()});
+  EXPECT_GT(window->firstShown(), 0u) << "the view follows the selection";
+  EXPECT_TRUE(backend.pressKey(*window, {'A', platform::kKeyCtrl}));
+  EXPECT_EQ(window->selectedRows(), window->order());
 }
 
 }  // namespace
