@@ -143,6 +143,13 @@ void Dialog::controlEdited(int index, std::string text) {
   controls_[at].text = std::move(text);
 }
 
+void Dialog::SetControlTooltip(int id, const std::string& text) {
+  const int index = indexOf(id);
+  if (index < 0) return;
+  controls_[static_cast<std::size_t>(index)].tooltip = text;
+  changed(static_cast<std::size_t>(index));
+}
+
 void Dialog::SetIntegerOnly(int id) {
   const int index = indexOf(id);
   if (index < 0) return;

@@ -20,6 +20,8 @@ struct ControlState {
   bool checked = false;
   // An edit that takes only an optional sign and digits.
   bool integerOnly = false;
+  // Shown when the pointer rests on the control; empty for none.
+  std::string tooltip = {};
 };
 
 // Whether `text` may stand in an integer-only edit: an optional sign, then
@@ -51,6 +53,7 @@ class Dialog : public Window {
   // Edit `id` refuses what the user types unless isIntegerText agrees; the
   // program's own SetControlText is not checked.
   void SetIntegerOnly(int id);
+  void SetControlTooltip(int id, const std::string& text);
 
   // OK: ends the dialog when CanClose agrees (a modeless one closes).
   virtual void Ok();

@@ -38,6 +38,17 @@ const FileDialog kFileDialogs[] = {
     {FileKind::Dendrogram, "Select Dendrogram File", kDendrogramFiles},
 };
 
+// What the weighting and the check boxes do, where the pointer rests.
+const std::pair<int, const char*> kTooltips[] = {
+    {kNoWeights, "Every sequence counts once"},
+    {kUserWeights, "Weights from a file: a sequence name and a weight per line"},
+    {kGersteinWeights, "Weights from a tree of the sequences, by the Gerstein algorithm"},
+    {kWeighProbabilities,
+     "Let the weights act on the base probabilities; without it they are only listed in the "
+     "report"},
+    {kOmitGaps, "Leave out of the ranking every window that holds a gap in any sequence"},
+};
+
 const FileDialog& fileDialog(FileKind kind) {
   for (const FileDialog& dialog : kFileDialogs) {
     if (dialog.kind == kind) return dialog;
@@ -81,6 +92,7 @@ AppDialog::~AppDialog() {
 platform::WindowClass AppDialog::GetWindowClass() const { return {&resources::THE_ICON()}; }
 
 void AppDialog::SetupWindow() {
+  for (const auto& [id, tip] : kTooltips) SetControlTooltip(id, tip);
   Reset();
   takeSelections(keptSelections(backend().settings()));
   last_stretch_ = keptStretch(backend().settings());
@@ -99,7 +111,7 @@ void AppDialog::takeSelections(const Selections& kept) {
   for (const auto& file : files) {
     if (file.path.empty()) continue;
     file.member = file.path;
-    SetControlText(file.name_id, GetName(file.path));
+    showName(file.name_id, file.path);
   }
   if (!kept.alignment.empty()) nameReport();
   SetCheck(kOmitGaps, kept.omit_gaps);
@@ -116,7 +128,7 @@ void AppDialog::keep() {
 
 void AppDialog::nameReport() {
   st.outfile = ChangeExt(st.msffile, "out");
-  SetControlText(kOutputName, GetName(st.outfile));
+  showName(kOutputName, st.outfile);
   EnableControl(kRenameOutput, true);
 }
 
@@ -187,6 +199,11 @@ bool AppDialog::CanClose() {
                     platform::BoxButtons::OkCancel) == platform::BoxAnswer::Ok;
 }
 
+void AppDialog::showName(int name_id, const std::string& path) {
+  SetControlText(name_id, GetName(path));
+  SetControlTooltip(name_id, path);
+}
+
 bool AppDialog::selectFile(FileKind kind, std::string& member, int name_id) {
   platform::Settings& settings = backend().settings();
   const FileDialog& dialog = fileDialog(kind);
@@ -194,7 +211,7 @@ bool AppDialog::selectFile(FileKind kind, std::string& member, int name_id) {
       backend().openFile(this, {dialog.title, dialog.filter, startFolder(settings, kind)});
   if (!path) return false;
   member = *path;
-  SetControlText(name_id, GetName(member));
+  showName(name_id, member);
   keepFolder(settings, kind, member);
   keep();
   return true;
@@ -244,7 +261,7 @@ void AppDialog::IDRename() {
   RenameDialog rename(this, resources::dialogTemplate("RENAME_DIALOG"), buffer);
   if (rename.Execute() == platform::kIdOk) {
     st.outfile = buffer;
-    SetControlText(kOutputName, GetName(st.outfile));
+    showName(kOutputName, st.outfile);
   }
   Check();
 }
@@ -294,8 +311,10 @@ void AppDialog::IDNew() {
   SetCheck(kGersteinWeights, false);
   for (int id : {kAlignmentName, kCodonName, kUserWeightsName, kDendrogramName}) {
     SetControlText(id, kNotSelected);
+    SetControlTooltip(id, "");
   }
   SetControlText(kOutputName, "");
+  SetControlTooltip(kOutputName, "");
   SetControlText(kRunStatus, "");
   keep();
   Check();

@@ -99,6 +99,8 @@ class AppDialog : public platform::Dialog, public RunHost {
   bool selectFile(FileKind kind, std::string& member, int name_id);
   void setWeighting(WMODE mode);
   void chooseWeighting(WMODE mode);
+  // Shows `path`'s name in control `name_id`, the whole path as its tooltip.
+  void showName(int name_id, const std::string& path);
   // The report named after the alignment, and Rename offered.
   void nameReport();
   // Keeps the selections in the settings, for the next start.

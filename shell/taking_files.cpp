@@ -28,12 +28,12 @@ void AppDialog::takeFile(FileKind kind, const std::string& path) {
   switch (kind) {
     case FileKind::Alignment:
       st.msffile = full;
-      SetControlText(kAlignmentName, GetName(full));
+      showName(kAlignmentName, full);
       nameReport();
       break;
     case FileKind::Codons:
       st.codfile = full;
-      SetControlText(kCodonName, GetName(full));
+      showName(kCodonName, full);
       break;
     case FileKind::UserWeights:
     case FileKind::Dendrogram:

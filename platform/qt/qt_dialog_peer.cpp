@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QUrl>
 #include <map>
@@ -39,6 +40,32 @@ std::vector<std::string> localFiles(const QMimeData* data) {
   }
   return paths;
 }
+
+// Dialog units of a framed label that holds one line of text.
+constexpr int kOneLineHeight = 12;
+
+// A label that shows its text elided in the middle to its width.
+class ElidingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setFullText(const QString& text) {
+    full_ = text;
+    elide();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    elide();
+  }
+
+ private:
+  void elide() {
+    const int room = contentsRect().width() - 2 * margin() - 4;
+    setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(room, 0)));
+  }
+  QString full_;
+};
 
 // Escape and the close box reach the program as closeRequested.
 class DialogWidget : public QDialog {
@@ -123,7 +150,10 @@ class QtDialogPeer : public WindowPeer, public QtPeer {
     const ControlState& state = dialog_.controlState(at);
     const QSignalBlocker blocker(control);
     control->setEnabled(state.enabled);
-    if (auto* label = qobject_cast<QLabel*>(control)) {
+    control->setToolTip(qt(state.tooltip));
+    if (auto* name = dynamic_cast<ElidingLabel*>(control)) {
+      name->setFullText(qt(state.text));
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
       label->setText(qt(state.text));
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
       // The same rule as isIntegerText, so that a key Qt lets through is
@@ -164,9 +194,12 @@ class QtDialogPeer : public WindowPeer, public QtPeer {
     QWidget* made = nullptr;
     switch (control.kind) {
       case ControlKind::Static: {
-        auto* label = new QLabel(widget_);
+        // A framed line of one text height holds a file name: elided in the
+        // middle, so that its start and its extension both show.
+        const bool one_line = control.bordered && control.box.height() <= kOneLineHeight;
+        auto* label = one_line ? new ElidingLabel(widget_) : new QLabel(widget_);
         label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        label->setWordWrap(!one_line);
         label->setAlignment(
             (control.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         if (control.bordered) {

@@ -240,6 +240,9 @@ TEST_F(MainDialogTest, EachFileButtonAsksForItsPatternAndShowsTheName) {
     choose(c.button, file);
     EXPECT_EQ(st.*c.member, file);
     EXPECT_EQ(dialog.GetControlText(c.name_id, 1000), GetName(file));
+    EXPECT_EQ(dialog.controlState(static_cast<std::size_t>(dialog.indexOf(c.name_id))).tooltip,
+              file)
+        << "the whole path, where the pointer rests";
     EXPECT_EQ(backend.fileDialogPatterns().back(), c.pattern);
     // Cancelling the file dialog keeps the selection.
     backend.answerFileDialog(std::nullopt);

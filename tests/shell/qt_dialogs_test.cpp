@@ -131,9 +131,10 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
 TEST_F(QtDialogsTest, FilesDroppedOnTheMainDialogAreTakenByWhatTheyHold) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  for (const char* name : {"dialog.msf", "dialog.cod"}) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELIN_TEST_DATA "/") + name, dir.filePath(name)));
-  }
+  const QString alignment = dir.filePath("a-long-alignment-name-from-the-sequencing-core-2026.msf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELIN_TEST_DATA "/dialog.msf"), alignment));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(TARVELIN_TEST_DATA "/dialog.cod"), dir.filePath("dialog.cod")));
   RunState st;
   AppDialog dialog(backend(), st);
   dialog.Attr.style |= platform::kStyleVisible;
@@ -142,17 +143,24 @@ TEST_F(QtDialogsTest, FilesDroppedOnTheMainDialogAreTakenByWhatTheyHold) {
   EXPECT_TRUE(window->acceptDrops());
   QMimeData dragged;
   // The codon table first: the order does not decide what each one is.
-  dragged.setUrls({QUrl::fromLocalFile(dir.filePath("dialog.cod")),
-                   QUrl::fromLocalFile(dir.filePath("dialog.msf")),
+  dragged.setUrls({QUrl::fromLocalFile(dir.filePath("dialog.cod")), QUrl::fromLocalFile(alignment),
                    QUrl(QStringLiteral("https://example.org/remote.msf"))});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window, &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window, &drop);
-  EXPECT_EQ(st.msffile, dir.filePath("dialog.msf").toStdString());
+  EXPECT_EQ(st.msffile, alignment.toStdString());
   EXPECT_EQ(st.codfile, dir.filePath("dialog.cod").toStdString());
   EXPECT_TRUE(controlWidget(dialog, kRunCalculation)->isEnabled());
+  // A name too long for its frame is elided in the middle, the path its tooltip.
+  const auto* name = qobject_cast<QLabel*>(controlWidget(dialog, kAlignmentName));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text().contains(QChar(0x2026))) << name->text().toStdString();
+  EXPECT_TRUE(name->text().startsWith(QStringLiteral("a-"))) << name->text().toStdString();
+  EXPECT_TRUE(name->text().endsWith(QStringLiteral(".msf"))) << name->text().toStdString();
+  EXPECT_EQ(name->toolTip(), alignment);
+  EXPECT_FALSE(controlWidget(dialog, kOmitGaps)->toolTip().isEmpty());
 }
 
 TEST_F(QtDialogsTest, TheStartStopDialogStaysOpenOnBadValues) {
