@@ -31,12 +31,13 @@ constexpr const char* kSaveText = "Save Probe Table…";
 
 }  // namespace
 
-ProbeTableWindow::ProbeTableWindow(platform::Window* AParent, const RunState& state)
-    : Window(AParent, ""), st(state) {
+ProbeTableWindow::ProbeTableWindow(platform::Window* AParent, const RunState& state,
+                                   const ProbeTableOptions& options)
+    : Window(AParent, ""), st(state), options_(options) {
   Attr.style = platform::kStyleOverlapped;
   SetTitle("Probe table - " + st.msffile);
   bindCommand(kCopyProbeTableCommand, [this] { copyRows(); });
-  bindCommand(kSaveProbeTableCommand, [this] { saveProbeTable(*this, st); });
+  bindCommand(kSaveProbeTableCommand, [this] { saveProbeTable(*this, st, options_); });
   bindCommand(kSelectAllCommand, [this] {
     if (!order_.empty()) select(0, order_.size() - 1);
   });
@@ -62,7 +63,7 @@ ProbeTableWindow::ProbeTableWindow(platform::Window* AParent, const RunState& st
 
 bool ProbeTableWindow::load() {
   WindowMessages errors(*this);
-  const std::optional<ProbeTable> table = buildProbeTable(st, ProbeTableOptions{}, errors);
+  const std::optional<ProbeTable> table = buildProbeTable(st, options_, errors);
   if (!table) return false;
   try {
     table_ = parseTextTable(probeTableTsv(*table, TsvComments::Omit));

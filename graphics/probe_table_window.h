@@ -14,6 +14,7 @@
 
 #include "engine/core/run_state.h"
 #include "graphics/layout/text_table.h"
+#include "graphics/probe_table_commands.h"
 #include "platform/window.h"
 
 namespace tarvelin {
@@ -23,7 +24,9 @@ inline constexpr const char* kProbeTableSizeKey = "windows/probeTable";
 class ProbeTableWindow : public platform::Window {
  public:
   // Titled "Probe table - " and the alignment path.
-  ProbeTableWindow(platform::Window* AParent, const RunState& st);
+  // The table is made with `options`, which must outlive the window.
+  ProbeTableWindow(platform::Window* AParent, const RunState& st,
+                   const ProbeTableOptions& options = kDefaultTableOptions);
 
   // Builds the table of the finished run; false, after a message, when it
   // cannot be made.
@@ -57,6 +60,7 @@ class ProbeTableWindow : public platform::Window {
   void refresh();
 
   const RunState& st;
+  const ProbeTableOptions& options_;
   TextTable table_;
   std::vector<std::size_t> order_;
   std::size_t sort_column_ = static_cast<std::size_t>(-1);

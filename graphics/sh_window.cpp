@@ -9,12 +9,13 @@
 
 namespace tarvelin {
 
-ShWindow::ShWindow(platform::Window* AParent, const RunState& state)
-    : Window(AParent, ""), st(state) {
+ShWindow::ShWindow(platform::Window* AParent, const RunState& state,
+                   const ProbeTableOptions& options)
+    : Window(AParent, ""), st(state), options_(options) {
   Attr.style = platform::kStyleOverlapped;
   SetTitle("Best oligos - " + st.msffile);
-  bindCommand(kCopyProbeTableCommand, [this] { copyProbeTable(*this, st); });
-  bindCommand(kSaveProbeTableCommand, [this] { saveProbeTable(*this, st); });
+  bindCommand(kCopyProbeTableCommand, [this] { copyProbeTable(*this, st, options_); });
+  bindCommand(kSaveProbeTableCommand, [this] { saveProbeTable(*this, st, options_); });
   bindKey(kCopyProbeTableKey, kCopyProbeTableCommand);
   bindKey(kSaveProbeTableKey, kSaveProbeTableCommand);
   setContextMenu(probeTableItems());

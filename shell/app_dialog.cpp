@@ -1,5 +1,6 @@
 #include "shell/app_dialog.h"
 
+#include "engine/codons/genetic_codes.h"
 #include "engine/io/file_names.h"
 #include "engine/run_driver.h"
 #include "graphics/message_host.h"
@@ -77,6 +78,7 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kShowBest, &AppDialog::IDShowBest},
                                     {kPrintOutput, &AppDialog::IDPrintOut},
                                     {kShowProbeTable, &AppDialog::IDProbeTable},
+                                    {kShowOptions, &AppDialog::IDOptions},
                                     {kWeighProbabilities, &AppDialog::keep},
                                     {kOmitGaps, &AppDialog::keep},
                                 });
@@ -96,6 +98,7 @@ void AppDialog::SetupWindow() {
   Reset();
   takeSelections(keptSelections(backend().settings()));
   last_stretch_ = keptStretch(backend().settings());
+  options_ = keptRunOptions(backend().settings());
   takeStartFiles();
 }
 
@@ -273,6 +276,7 @@ void AppDialog::IDRun() {
   const int last_weigh = st.WeighProbs;
   const int last_omit = st.OmitGaps;
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
+  st.genetic_code = options_.genetic_code ? findGeneticCode(*options_.genetic_code) : nullptr;
   keep();
   EnableWindow(false);
   const RunOutcome outcome = runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0);
@@ -318,6 +322,11 @@ void AppDialog::IDNew() {
   SetControlText(kRunStatus, "");
   keep();
   Check();
+}
+
+void AppDialog::IDOptions() {
+  OptionsDialog dialog(this, options_);
+  if (dialog.Execute() == platform::kIdOk) keepRunOptions(backend().settings(), options_);
 }
 
 void AppDialog::IDClose() { CloseWindow(); }

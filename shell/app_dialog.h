@@ -21,6 +21,7 @@
 #include "platform/file_filter.h"
 #include "shell/calc_window.h"
 #include "shell/kept_selections.h"
+#include "shell/options_dialog.h"
 
 namespace tarvelin {
 
@@ -73,6 +74,7 @@ class AppDialog : public platform::Dialog, public RunHost {
   void IDGraph();
   void IDShowBest();
   void IDProbeTable();
+  void IDOptions();
   void IDPrintOut();
   void IDPrint();
   // Brings the dialog back, when a result window that it owns has closed.
@@ -123,6 +125,8 @@ class AppDialog : public platform::Dialog, public RunHost {
   // (zeros: none yet); kept from one start of the program to the next.
   Stretch last_stretch_;
   std::vector<std::string> start_files_;
+  // The Options dialog's values, kept from one start to the next.
+  RunOptions options_;
 };
 
 }  // namespace tarvelin

@@ -66,7 +66,7 @@ void AppDialog::IDShowBest() {
     shown->BringToFront();
     return;
   }
-  ShWindow* best = own(std::make_unique<ShWindow>(this, st));
+  ShWindow* best = own(std::make_unique<ShWindow>(this, st, options_.table));
   applyKeptSize(*best, kBestOligoSizeKey, kBestOligoWidth, kBestOligoHeight);
   if (best->Create()) {
     best->Show(platform::ShowMode::Normal);
@@ -80,7 +80,7 @@ void AppDialog::IDProbeTable() {
     shown->BringToFront();
     return;
   }
-  ProbeTableWindow* table = own(std::make_unique<ProbeTableWindow>(this, st));
+  ProbeTableWindow* table = own(std::make_unique<ProbeTableWindow>(this, st, options_.table));
   applyKeptSize(*table, kProbeTableSizeKey, kProbeTableWidth, kProbeTableHeight);
   if (table->load() && table->Create()) {
     table->Show(platform::ShowMode::Normal);

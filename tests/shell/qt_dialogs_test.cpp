@@ -26,6 +26,7 @@
 #include "resources/dialog_templates.h"
 #include "shell/app_dialog.h"
 #include "shell/calc_window.h"
+#include "shell/options_dialog.h"
 #include "shell/start_stop_dialog.h"
 #include "tests/platform/qt_test_app.h"
 
@@ -60,7 +61,7 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
 
   // The labels (id -1) are found by their place among the children.
   const std::vector<ControlTemplate>& controls = resources::MAIN_DIALOG.controls;
-  ASSERT_EQ(controls.size(), 31u);
+  ASSERT_EQ(controls.size(), 32u);
   std::vector<QWidget*> widgets;
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->property("controlId").isValid()) widgets.push_back(child);
@@ -161,6 +162,24 @@ TEST_F(QtDialogsTest, FilesDroppedOnTheMainDialogAreTakenByWhatTheyHold) {
   EXPECT_TRUE(name->text().endsWith(QStringLiteral(".msf"))) << name->text().toStdString();
   EXPECT_EQ(name->toolTip(), alignment);
   EXPECT_FALSE(controlWidget(dialog, kOmitGaps)->toolTip().isEmpty());
+}
+
+// The Options dialog as its template describes it, written to
+// options_dialog.png for a person to look at.
+TEST_F(QtDialogsTest, TheOptionsDialogShowsTheValuesItIsGiven) {
+  platform::Window main(backend(), "Tarvelin");
+  ASSERT_TRUE(main.Create());
+  RunOptions options;
+  options.table.conditions.na_mM = 100;
+  OptionsDialog dialog(&main, options);
+  QString na;
+  platform::whenModal([&](QWidget* modal) {
+    EXPECT_TRUE(modal->grab().save(QStringLiteral(TARVELIN_BUILD_DIR "/options_dialog.png")));
+    na = qobject_cast<QLineEdit*>(controlWidget(dialog, kNaEdit))->text();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  EXPECT_EQ(dialog.Execute(), platform::kIdCancel);
+  EXPECT_EQ(na, "100");
 }
 
 TEST_F(QtDialogsTest, TheStartStopDialogStaysOpenOnBadValues) {
