@@ -4,6 +4,7 @@
 
 #include "batch/batch_flags.h"
 #include "batch/progress_line.h"
+#include "engine/calculation/unranked_windows.h"
 #include "engine/codons/genetic_codes.h"
 #include "engine/core/run_host.h"
 #include "engine/core/start_stop_rules.h"
@@ -105,6 +106,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
     st.figfile = *options.dendrogram;
   }
   st.WeighProbs = options.weigh_probabilities ? 1 : 0;
+  st.max_gap_fraction = options.max_gap_fraction;
   st.outfile = options.output.value_or(ChangeExt(options.alignment, "out"));
 
   std::vector<std::string> more_outputs;
@@ -115,6 +117,8 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   BatchHost host(options, err, err_is_terminal && !options.quiet);
   const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
+  host.endProgress();
+  err << unrankedWindowsNote(st, unrankedWindows(st), "--max-gap-fraction");
   if (options.table && !(host.progress(RunStep::Table, 0, 1) &&
                          writeProbeTable(st, options.table_options, *options.table, host))) {
     return kExitFailed;

@@ -33,7 +33,8 @@ inline constexpr int kNew = 120;
 inline constexpr int kShowBest = 121;
 inline constexpr int kPrintOutput = 122;
 inline constexpr int kWeighProbabilities = 123;
-inline constexpr int kRunStatus = 124;  // what the last run left, under the controls
+inline constexpr int kMaxGapFraction = 124;
+inline constexpr int kRunStatus = 127;  // what the last run left, under the controls
 inline constexpr int kShowProbeTable = 125;
 inline constexpr int kShowOptions = 126;
 

@@ -46,7 +46,7 @@ constexpr ControlKind kGroup = ControlKind::GroupBox;
 const platform::DialogTemplate MAIN_DIALOG{
     "MAIN_DIALOG",
     "Tarvelin",
-    {14, 20, 14 + 278, 20 + 213},
+    {14, 20, 14 + 278, 20 + 225},
     {
         label(kNoControlId, "Alignment File", 10, 12, 50, 8),
         framedLabel(kAlignmentName, "Not selected", 90, 11, 80, 10),
@@ -69,17 +69,19 @@ const platform::DialogTemplate MAIN_DIALOG{
         framedLabel(kOutputName, "", 90, 90, 80, 10),
         control(kRenameOutput, kButton, "Rename Output &File", 175, 88, 85, 14),
         control(kRunCalculation, kButton, "&Run Calculation", 185, 105, 65, 14),
-        control(kDisplayGraph, kButton, "&Display Results Graphically", 95, 155, 115, 14),
+        control(kDisplayGraph, kButton, "&Display Results Graphically", 95, 167, 115, 14),
         control(kPrintGraph, kButton, "&Print Graph", 185, 122, 65, 14),
-        control(kClose, kButton, "C&lose", 245, 155, 29, 14),
-        control(kGapsGroup, kGroup, "Treatment of gaps", 95, 105, 70, 26),
+        control(kClose, kButton, "C&lose", 245, 167, 29, 14),
+        control(kGapsGroup, kGroup, "Treatment of gaps", 95, 105, 87, 40),
         control(kOmitGaps, kCheck, "Omit Gaps", 100, 115, 55, 12),
-        control(kNew, kButton, "N&ew", 215, 155, 24, 14),
-        control(kShowBest, kButton, "Show &Best Oligos", 100, 139, 70, 14),
+        label(kNoControlId, "Max gap fraction", 100, 131, 58, 8),
+        edit(kMaxGapFraction, 159, 129, 19, 12),
+        control(kNew, kButton, "N&ew", 215, 167, 24, 14),
+        control(kShowBest, kButton, "Show &Best Oligos", 100, 149, 70, 14),
         control(kPrintOutput, kButton, "Print &Output", 185, 139, 65, 14),
-        control(kShowProbeTable, kButton, "Probe &Table", 215, 172, 59, 14),
-        control(kShowOptions, kButton, "Opt&ions\u2026", 95, 172, 115, 14),
-        framedLabel(kRunStatus, "", 5, 191, 268, 18),
+        control(kShowProbeTable, kButton, "Probe &Table", 215, 185, 59, 14),
+        control(kShowOptions, kButton, "Opt&ions\u2026", 95, 185, 115, 14),
+        framedLabel(kRunStatus, "", 5, 203, 268, 18),
     }};
 
 const platform::DialogTemplate RENAME_DIALOG{

@@ -1,7 +1,10 @@
 #include "shell/app_dialog.h"
 
+#include "engine/calculation/gap_rule.h"
+#include "engine/calculation/unranked_windows.h"
 #include "engine/codons/genetic_codes.h"
 #include "engine/io/file_names.h"
+#include "engine/io/number_fields.h"
 #include "engine/run_driver.h"
 #include "graphics/message_host.h"
 #include "resources/control_ids.h"
@@ -18,6 +21,11 @@ namespace {
 constexpr const char* kNotSeen = "You have not seen or printed graphic output";
 // New writes the lower-case form, the template the upper-case one.
 constexpr const char* kNotSelected = "Not selected";
+constexpr const char* kNoGapFraction = "Max gap fraction must be a number from 0 to 1";
+// The tolerance as the note names it: the field's label.
+constexpr const char* kGapFractionName = "Max gap fraction";
+constexpr const char* kNoTolerance = "0";
+constexpr std::size_t kFractionLength = 19;
 
 // Each file dialog offers the program's own pattern first, then the files of
 // every layout its reader recognises (any of them may be compressed).
@@ -69,6 +77,7 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kNoWeights, &AppDialog::IDNoWt},
                                     {kUserWeights, &AppDialog::IDUserWt},
                                     {kGersteinWeights, &AppDialog::IDGers},
+                                    {kOmitGaps, &AppDialog::IDOmitGaps},
                                     {kRenameOutput, &AppDialog::IDRename},
                                     {kClose, &AppDialog::IDClose},
                                     {kRunCalculation, &AppDialog::IDRun},
@@ -80,7 +89,6 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kShowProbeTable, &AppDialog::IDProbeTable},
                                     {kShowOptions, &AppDialog::IDOptions},
                                     {kWeighProbabilities, &AppDialog::keep},
-                                    {kOmitGaps, &AppDialog::keep},
                                 });
   bindMessage(kResultClosedMessage, [this] { GoTop(); });
 }
@@ -118,6 +126,7 @@ void AppDialog::takeSelections(const Selections& kept) {
   }
   if (!kept.alignment.empty()) nameReport();
   SetCheck(kOmitGaps, kept.omit_gaps);
+  EnableControl(kMaxGapFraction, kept.omit_gaps);
   SetCheck(kWeighProbabilities, kept.weigh_probabilities);
   SetCheck(kNoWeights, kept.mode == NONE);
   SetCheck(kUserWeights, kept.mode == USER);
@@ -145,6 +154,7 @@ void AppDialog::Reset() {
   Status = GETFILES;
   report_printed_ = false;
   st.OmitGaps = 1;
+  st.max_gap_fraction = 0;
   st.IgnoreCase = 1;
   st.WeighProbs = 0;
   FreeMemory(st);
@@ -155,6 +165,8 @@ void AppDialog::Reset() {
   SetCheck(kNoWeights, true);
   SetCheck(kOmitGaps, true);
   SetCheck(kWeighProbabilities, false);
+  SetControlText(kMaxGapFraction, kNoTolerance);
+  EnableControl(kMaxGapFraction, true);
 }
 
 bool AppDialog::selectionsComplete() const {
@@ -259,6 +271,33 @@ void AppDialog::chooseWeighting(WMODE mode) {
   keep();
 }
 
+// The tolerance applies to the windows left out, so it is offered only while
+// they are.
+void AppDialog::IDOmitGaps() {
+  EnableControl(kMaxGapFraction, IsChecked(kOmitGaps));
+  keep();
+}
+
+bool AppDialog::readGapFraction() {
+  st.max_gap_fraction = 0;
+  if (!IsChecked(kOmitGaps)) return true;
+  const std::optional<double> fraction =
+      doubleField(GetControlText(kMaxGapFraction, kFractionLength));
+  if (!fraction || !validGapFraction(*fraction)) {
+    showError(*this, kNoGapFraction);
+    return false;
+  }
+  st.max_gap_fraction = *fraction;
+  return true;
+}
+
+void AppDialog::showUnrankedWindows() {
+  std::string note = unrankedWindowsNote(st, unrankedWindows(st), kGapFractionName);
+  if (note.empty()) return;
+  note.pop_back();
+  showMessage({note, kProgramCaption, Icon::None, Buttons::Ok});
+}
+
 void AppDialog::IDRename() {
   std::string buffer = st.outfile;
   RenameDialog rename(this, resources::dialogTemplate("RENAME_DIALOG"), buffer);
@@ -270,6 +309,8 @@ void AppDialog::IDRename() {
 }
 
 void AppDialog::IDRun() {
+  // A field to mend leaves the last results as they are.
+  if (!readGapFraction()) return;
   // A new run replaces the arrays that open result windows draw from.
   destroyOwnedWindows();
   calc_ = nullptr;
@@ -288,6 +329,7 @@ void AppDialog::IDRun() {
     case RunOutcome::Done:
       Status = CALCDONE;
       report_printed_ = false;
+      showUnrankedWindows();
       break;
     case RunOutcome::Declined:
       // Nothing was read or written: the arrays and the report are the last

@@ -64,6 +64,7 @@ class AppDialog : public platform::Dialog, public RunHost {
   void IDNoWt();
   void IDUserWt();
   void IDGers();
+  void IDOmitGaps();
   void IDRename();
   void IDRun();
   void IDNew();
@@ -111,6 +112,11 @@ class AppDialog : public platform::Dialog, public RunHost {
   // keeps its folder and the selections.
   void takeFile(FileKind kind, const std::string& path);
   void takeStartFiles();
+  // The gap rule's tolerance from its field into st.max_gap_fraction (0 while
+  // gaps are kept); false after saying that the field holds no fraction.
+  bool readGapFraction();
+  // After a finished run: which windows the gap rule left out, and why.
+  void showUnrankedWindows();
   // The print dialog; on cancel (or no printer) says so and returns nothing.
   std::unique_ptr<platform::PrintJob> choosePrinter(const platform::PrintOptions& options);
 

@@ -8,6 +8,7 @@
 #include "engine/io/file_names.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/probe_matching.h"
+#include "engine/probes/probe_table_checks.h"
 
 namespace tarvelin {
 namespace {
@@ -78,6 +79,7 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
     row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
     row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
   }
+  addOligoChecks(st, options, table.rows);
   return table;
 }
 
@@ -92,6 +94,8 @@ std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOp
     return std::nullopt;
   }
 }
+
+bool hasFlags(const ProbeTableRow& row) { return hasFlags(row.checks); }
 
 std::optional<ProbeTableFormat> probeTableFormat(const std::string& path) {
   const std::string extension = lowerExtension(path);

@@ -53,8 +53,11 @@ class BatchProgress : public testing::BatchTest {
 };
 
 TEST_F(BatchProgress, ShowsEachStepOnATerminalAndLeavesOnlyTheMessages) {
-  const std::vector<std::string> args = {"--alignment", "globins.msf", "--codons", "ecoli.cod",
-                                         "--stop",      "75",        "--table",  "t.tsv"};
+  const std::vector<std::string> args = {"--alignment", "globins.msf", "--codons",
+                                         "ecoli.cod",   "--stop",      "75",
+                                         "--table",     "t.tsv",       "--force"};
+  ASSERT_EQ(run(args).status, kExitDone);  // the report exists from here on
+  const std::string logged = run(args).err;
   const testing::BatchResult shown = runOnTerminal(args);
   ASSERT_EQ(shown.status, kExitDone) << shown.err;
   for (const char* step :
@@ -64,13 +67,14 @@ TEST_F(BatchProgress, ShowsEachStepOnATerminalAndLeavesOnlyTheMessages) {
         "\rtarvelin-batch: Scoring the windows", "\rtarvelin-batch: Building the probe table"}) {
     EXPECT_NE(shown.err.find(step), std::string::npos) << step;
   }
-  EXPECT_EQ(onScreen(shown.err).find_first_not_of(' '), std::string::npos)
-      << "the line is erased at the end";
+  // What stays on the screen is what a log of the same run holds.
+  EXPECT_EQ(onScreen(shown.err), logged);
 
   // A message starts at the beginning of a line of its own.
-  const testing::BatchResult refused = runOnTerminal(args);  // the report exists now
+  const std::vector<std::string> refusing(args.begin(), args.end() - 1);  // no --force
+  const testing::BatchResult refused = runOnTerminal(refusing);
   EXPECT_EQ(refused.status, kExitFailed);
-  EXPECT_EQ(onScreen(refused.err), run(args).err);
+  EXPECT_EQ(onScreen(refused.err), run(refusing).err);
 
   const testing::BatchResult quiet =
       runOnTerminal({"--alignment", "globins.msf", "--codons", "ecoli.cod", "--force", "--quiet"});
