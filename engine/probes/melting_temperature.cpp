@@ -62,4 +62,22 @@ double meltingTemperature(const int* bases, long length, const MeltConditions& c
   return 1000 * dH / (dS + kGasConstant * std::log(c)) - 273.15;
 }
 
+StackValues stackValues(int first_base, int second_base) {
+  const Stack& stack = kStacks[first_base][second_base];
+  return {stack.dH, stack.dS};
+}
+
+StackValues initiationValues(int end_base) {
+  const Stack stack = initiation(end_base);
+  return {stack.dH, stack.dS};
+}
+
+double entropyOffset(long length, const MeltConditions& conditions, bool self_complementary) {
+  const double strands = conditions.oligo_nM * 1e-9;
+  const double c = self_complementary ? strands : strands / 4;
+  return (self_complementary ? kSymmetryDS : 0) +
+         0.368 * static_cast<double>(length - 1) * std::log(sodiumEquivalent(conditions) / 1000) +
+         kGasConstant * std::log(c);
+}
+
 }  // namespace tarvelin

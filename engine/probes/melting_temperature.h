@@ -31,4 +31,17 @@ double sodiumEquivalent(const MeltConditions& conditions);
 //           C = oligo for a self-complementary sequence.
 double meltingTemperature(const int* bases, long length, const MeltConditions& conditions);
 
+// The parts of that model, for methods that weigh many oligos at once: the
+// Tm is 1000 dH / (dS + entropyOffset) - 273.15, dH and dS the sums of the
+// stackValues of the adjacent pairs and the initiationValues of both ends.
+struct StackValues {
+  double dH;  // kcal/mol
+  double dS;  // cal/(K mol)
+};
+StackValues stackValues(int first_base, int second_base);
+StackValues initiationValues(int end_base);
+// The symmetry term (for a self-complementary sequence), the salt term and
+// 1.987 ln C together.
+double entropyOffset(long length, const MeltConditions& conditions, bool self_complementary);
+
 }  // namespace tarvelin

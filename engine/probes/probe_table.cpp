@@ -6,18 +6,21 @@
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
 #include "engine/io/file_names.h"
+#include "engine/probes/coding_sequences.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/probe_matching.h"
 #include "engine/probes/probe_table_checks.h"
+#include "engine/probes/table_coverage_columns.h"
 
 namespace tarvelin {
 namespace {
 
 constexpr const char* kProgram = "Tarvelin";
 
-// Everything but the matched count, which ProbeMatcher adds.
+// Everything but the matched count, which ProbeMatcher adds, and the
+// coverage columns.
 ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, long rank, long j,
-                        DegenerateProbe& probe) {
+                        const DegenerateProbe& probe) {
   const long length = st.lwindow;
   const int* bases = st.best_base.data() + j;
   ProbeTableRow row;
@@ -45,14 +48,13 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
     row.tm = meltingTemperature(bases, length, options.conditions);
   }
 
-  probe = degenerateProbe(bases, st.base_prob.data() + 4 * j, length, options.max_degeneracy,
-                          options.min_base_probability);
   row.degenerate = probe.letters;
   row.degeneracy = probe.degeneracy;
   return row;
 }
 
-ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
+ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
+                   const CodingSequences* cds) {
   ProbeTable table;
   table.program = kProgram;
   table.version = TARVELIN_VERSION;
@@ -63,23 +65,31 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
   table.window = st.lwindow;
   table.options = options;
   table.weighted_probabilities = st.probabilities_weighted;
+  if (cds != nullptr) {
+    table.cds_with = cds->with;
+    table.cds_without = cds->without;
+  }
   table.rows.resize(static_cast<std::size_t>(st.nindex));
 
-  // The matcher builds its column bit sets as the windows move along the
+  // The column bit sets are built as the windows move along the
   // stretch, so the rows are made in the order of their start positions.
   std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
   for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
-  ProbeMatcher matcher(st);
-  DegenerateProbe probe;
+  TableCoverageColumns coverage(st, options);
   for (long j = 0; j < st.nwindow; ++j) {
     const long k = rank_of_start[static_cast<std::size_t>(j)];
     if (k < 0) continue;
     ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
+    long matched = 0;
+    const DegenerateProbe probe = coverage.probe(j, matched);
     row = windowRow(st, options, k + 1, j, probe);
-    row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
+    row.matched = matched;
     row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+    coverage.fill(row, probe);
+    if (cds != nullptr) coverage.fillCds(row, probe, *cds);
   }
   addOligoChecks(st, options, table.rows);
+  orderRows(table.rows, options.rank_by);
   return table;
 }
 
@@ -88,7 +98,12 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
 std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
                                           RunHost& host) {
   try {
-    return tableOf(st, options);
+    std::optional<CodingSequences> cds;
+    if (options.cds) {
+      cds = readCodingSequences(st, *options.cds, host);
+      if (!cds) return std::nullopt;
+    }
+    return tableOf(st, options, cds ? &*cds : nullptr);
   } catch (const std::bad_alloc&) {
     MemoryFail(host, "the probe table");
     return std::nullopt;
