@@ -8,7 +8,7 @@
 
 namespace tarvelin {
 
-AlignmentFormat recogniseAlignment(std::FILE* fin) {
+AlignmentFormat recogniseAlignment(ByteSource* fin) {
   AlignmentFormat format = AlignmentFormat::BlockInterleaved;
   {
     LineReader in(fin);
@@ -23,11 +23,11 @@ AlignmentFormat recogniseAlignment(std::FILE* fin) {
       }
     }
   }
-  std::rewind(fin);
+  fin->rewind();
   return format;
 }
 
-bool readAlignmentInOnePass(AlignmentFormat format, RunHost& host, std::FILE* fin,
+bool readAlignmentInOnePass(AlignmentFormat format, RunHost& host, ByteSource* fin,
                             const std::string& file, AlignmentStore& store) {
   switch (format) {
     case AlignmentFormat::Fasta:

@@ -10,10 +10,10 @@
 //   a line                                    the block-interleaved layout
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 
 namespace tarvelin {
@@ -21,13 +21,13 @@ namespace tarvelin {
 enum class AlignmentFormat { BlockInterleaved, Fasta, Clustal, Stockholm };
 
 // Recognises the layout of `fin` from its start, and rewinds it.
-AlignmentFormat recogniseAlignment(std::FILE* fin);
+AlignmentFormat recogniseAlignment(ByteSource* fin);
 
 // Reads an alignment in one of the one-pass layouts (not BlockInterleaved)
 // from the start of `fin` into `store`; `file` names it in messages. Returns
 // true with at least one sequence, all of one length of at least one column;
 // false after the reader has shown its message.
-bool readAlignmentInOnePass(AlignmentFormat format, RunHost& host, std::FILE* fin,
+bool readAlignmentInOnePass(AlignmentFormat format, RunHost& host, ByteSource* fin,
                             const std::string& file, AlignmentStore& store);
 
 }  // namespace tarvelin

@@ -20,8 +20,7 @@
 // Anything else is rejected with a message naming the file and the line.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -33,6 +32,6 @@ namespace tarvelin {
 // st.NSEQ x st.NUM from a counting pass over the same file. Returns 1 on
 // success, 0 after it has shown its message, whose detail names the file and
 // the line the reader stopped at.
-int ReadSeq(RunState& st, RunHost& host, std::FILE* fin, long& ns, long& num, int numonly);
+int ReadSeq(RunState& st, RunHost& host, ByteSource* fin, long& ns, long& num, int numonly);
 
 }  // namespace tarvelin

@@ -4,13 +4,13 @@
 // layouts share besides: their state while reading, and how they fail.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/run_host.h"
 #include "engine/io/line_reader.h"
@@ -96,7 +96,7 @@ class RowsByName {
 // returns false.
 class LayoutReader {
  public:
-  LayoutReader(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store)
+  LayoutReader(RunHost& host, ByteSource* fin, const std::string& file, AlignmentStore& store)
       : in_(fin), file_(file), store_(store), host_(host) {}
 
  protected:

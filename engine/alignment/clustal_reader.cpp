@@ -146,7 +146,7 @@ bool isClustalHeader(std::string_view line) {
   return startsWith(line, "CLUSTAL") || startsWith(line, "MUSCLE") || startsWith(line, "PROBCONS");
 }
 
-bool readClustal(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
+bool readClustal(RunHost& host, ByteSource* fin, const std::string& file, AlignmentStore& store) {
   ClustalReader reader(host, fin, file, store);
   return reader.run();
 }

@@ -31,11 +31,11 @@
 // sequences, sequences of unequal length, and a file without a sequence.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 
 namespace tarvelin {
@@ -46,6 +46,6 @@ bool isClustalHeader(std::string_view line);
 // Reads `fin` from its start into `store`; `file` names it in messages.
 // Returns true with every sequence in the store, false after showing the
 // message.
-bool readClustal(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store);
+bool readClustal(RunHost& host, ByteSource* fin, const std::string& file, AlignmentStore& store);
 
 }  // namespace tarvelin

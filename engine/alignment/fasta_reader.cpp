@@ -81,7 +81,7 @@ bool FastaReader::endRecord() {
 
 bool isFastaHeader(std::string_view line) { return startsWith(line, ">"); }
 
-bool readFasta(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
+bool readFasta(RunHost& host, ByteSource* fin, const std::string& file, AlignmentStore& store) {
   FastaReader reader(host, fin, file, store);
   return reader.run();
 }

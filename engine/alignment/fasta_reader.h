@@ -20,11 +20,11 @@
 // sequence line, records of unequal length, and a file without a record.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 
 namespace tarvelin {
@@ -35,6 +35,6 @@ bool isFastaHeader(std::string_view line);
 // Reads `fin` from its start into `store`; `file` names it in messages.
 // Returns true with every record in the store, false after showing the
 // message.
-bool readFasta(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store);
+bool readFasta(RunHost& host, ByteSource* fin, const std::string& file, AlignmentStore& store);
 
 }  // namespace tarvelin

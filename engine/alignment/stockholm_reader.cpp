@@ -73,7 +73,7 @@ long StockholmReader::rowOf(std::string_view name) {
 
 bool isStockholmHeader(std::string_view line) { return startsWith(line, "# STOCKHOLM"); }
 
-bool readStockholm(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
+bool readStockholm(RunHost& host, ByteSource* fin, const std::string& file, AlignmentStore& store) {
   StockholmReader reader(host, fin, file, store);
   return reader.run();
 }

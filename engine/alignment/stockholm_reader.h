@@ -27,11 +27,11 @@
 // line, and a file that ends before it.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 
 namespace tarvelin {
@@ -42,6 +42,6 @@ bool isStockholmHeader(std::string_view line);
 // Reads `fin` from its start into `store`; `file` names it in messages.
 // Returns true with every sequence in the store, false after showing the
 // message.
-bool readStockholm(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store);
+bool readStockholm(RunHost& host, ByteSource* fin, const std::string& file, AlignmentStore& store);
 
 }  // namespace tarvelin

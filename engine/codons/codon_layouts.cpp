@@ -19,7 +19,7 @@ bool beginsWithCodon(std::string_view line) {
 
 }  // namespace
 
-CodonLayout recognizeCodonLayout(std::FILE* fin) {
+CodonLayout recognizeCodonLayout(ByteSource* fin) {
   LineReader in(fin);
   CodonGroupForm groups = CodonGroupForm::None;
   bool first_is_emboss = false;
@@ -37,13 +37,13 @@ CodonLayout recognizeCodonLayout(std::FILE* fin) {
       first_is_emboss = startsWith(line, "#") || beginsWithCodon(line);
     }
   }
-  std::rewind(fin);
+  fin->rewind();
   if (groups == CodonGroupForm::Counts) return CodonLayout::UsageCounts;
   if (groups == CodonGroupForm::Fractions) return CodonLayout::UsageFractions;
   return first_is_emboss ? CodonLayout::Emboss : CodonLayout::Preference;
 }
 
-bool readCodonTable(RunState& st, RunHost& host, std::FILE* fin) {
+bool readCodonTable(RunState& st, RunHost& host, ByteSource* fin) {
   const CodonLayout layout = recognizeCodonLayout(fin);
   if (st.genetic_code != nullptr && layout != CodonLayout::UsageCounts) {
     showError(host, kCodeNeedsCounts, st.codfile);

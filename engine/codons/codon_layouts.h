@@ -12,8 +12,7 @@
 //     what it misses.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -28,7 +27,7 @@ enum class CodonLayout {
 
 // The layout of the file `fin`, read from its start; `fin` is rewound to its
 // start afterwards.
-CodonLayout recognizeCodonLayout(std::FILE* fin);
+CodonLayout recognizeCodonLayout(ByteSource* fin);
 
 // Reads the codon table in `fin`, in whichever layout it is, into
 // st.codtab, st.ncodon, st.codlist and st.totcod. A genetic code chosen for
@@ -36,6 +35,6 @@ CodonLayout recognizeCodonLayout(std::FILE* fin);
 // with a table that names its amino acids it is refused. Returns true when
 // the table was read (it may hold fewer than 64 codons), false after the
 // message.
-bool readCodonTable(RunState& st, RunHost& host, std::FILE* fin);
+bool readCodonTable(RunState& st, RunHost& host, ByteSource* fin);
 
 }  // namespace tarvelin

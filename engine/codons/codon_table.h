@@ -20,8 +20,7 @@
 // residue.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -41,7 +40,7 @@ inline constexpr char the_code[] =
 // st.totcod. Returns 1 when the table ended (which may be before 64 codons),
 // 0 after it has shown its message, whose detail names the file and the line
 // the reader stopped at.
-int ReadCodon(RunState& st, RunHost& host, std::FILE* fin);
+int ReadCodon(RunState& st, RunHost& host, ByteSource* fin);
 
 // 1 when the first n characters of s1 and s2 are equal (case-sensitive).
 int same(const char* s1, const char* s2, int n);

@@ -103,7 +103,7 @@ CodonGroupForm firstCodonGroup(std::string_view line) {
   return CodonGroupForm::None;
 }
 
-bool readCodonUsageText(RunState& st, RunHost& host, std::FILE* fin) {
+bool readCodonUsageText(RunState& st, RunHost& host, ByteSource* fin) {
   CodonTableBuilder table(st, host);
   LineReader in(fin);
   const auto fail = [&](const char* text) {

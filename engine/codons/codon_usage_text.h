@@ -31,9 +31,9 @@
 // of one row keep the order of the file.
 #pragma once
 
-#include <cstdio>
 #include <string_view>
 
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -53,6 +53,6 @@ CodonGroupForm firstCodonGroup(std::string_view line);
 // st.totcod, with the rows of the first form from translationCode(st).
 // Returns true when the table ended (with fewer than 64 codons, too), false
 // after it has shown its message, whose detail names the file and the line.
-bool readCodonUsageText(RunState& st, RunHost& host, std::FILE* fin);
+bool readCodonUsageText(RunState& st, RunHost& host, ByteSource* fin);
 
 }  // namespace tarvelin

@@ -33,7 +33,7 @@ std::size_t splitFields(std::string_view line, std::array<std::string_view, kFie
 
 }  // namespace
 
-bool readEmbossCodonTable(RunState& st, RunHost& host, std::FILE* fin) {
+bool readEmbossCodonTable(RunState& st, RunHost& host, ByteSource* fin) {
   CodonTableBuilder table(st, host);
   LineReader in(fin);
   while (in.read()) {

@@ -20,8 +20,7 @@
 // acid; the codons of one amino acid keep the order of the file.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -31,6 +30,6 @@ namespace tarvelin {
 // st.totcod. Returns true at the end of the file (with fewer than 64 codons,
 // too), false after it has shown its message, whose detail names the file
 // and the line.
-bool readEmbossCodonTable(RunState& st, RunHost& host, std::FILE* fin);
+bool readEmbossCodonTable(RunState& st, RunHost& host, ByteSource* fin);
 
 }  // namespace tarvelin

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/byte_source.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/run_array.h"
 
@@ -46,8 +47,8 @@ struct RunState {
   const GeneticCode* genetic_code = nullptr;
   int WeighProbs = 0;  // 1: the base probabilities use the weights (when there are any)
 
-  // Streams: the input file being read, and the report.
-  std::FILE* fin = nullptr;
+  // The input file being read (owned here, see closeStream), and the report.
+  ByteSource* fin = nullptr;
   std::FILE* fout = nullptr;
 
   // Counters and sizes of the current run.
@@ -105,5 +106,6 @@ void CloseFiles(RunState& st);
 
 // Closes a stream if it is open and clears the reference.
 void closeStream(std::FILE*& stream);
+void closeStream(ByteSource*& source);
 
 }  // namespace tarvelin

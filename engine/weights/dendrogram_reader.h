@@ -35,8 +35,7 @@
 // white space.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -56,6 +55,6 @@ inline constexpr const char* kNodeCountMismatch =
 // Sets n_nodes to the number of node groups read; the caller checks that it
 // is st.nseq - 1. Returns 1 on success, 0 after it has shown its message,
 // whose detail names the file and the line the message is about.
-int read_nodes(RunState& st, RunHost& host, std::FILE* fin, long& n_nodes);
+int read_nodes(RunState& st, RunHost& host, ByteSource* fin, long& n_nodes);
 
 }  // namespace tarvelin

@@ -66,7 +66,7 @@ bool isLabelChar(char c) {
 // passed over on request.
 class Scanner {
  public:
-  explicit Scanner(std::FILE* fin) : in_(fin) {}
+  explicit Scanner(ByteSource* fin) : in_(fin) {}
 
   // Moves to the next character that is neither white space nor inside a
   // comment. False at the end of the file; commentLine() then tells whether
@@ -190,7 +190,7 @@ std::string Scanner::quote(long column) const {
 
 class NewickReader {
  public:
-  NewickReader(RunState& st, RunHost& host, std::FILE* fin, NewickTree& tree)
+  NewickReader(RunState& st, RunHost& host, ByteSource* fin, NewickTree& tree)
       : st_(st), host_(host), in_(fin), tree_(tree) {}
 
   bool run();
@@ -386,17 +386,17 @@ bool NewickReader::endBranch() {
 
 }  // namespace
 
-bool isNewick(std::FILE* fin) {
+bool isNewick(ByteSource* fin) {
   bool newick = false;
   {
     Scanner in(fin);
     newick = in.skipSpace() && in.peek() == '(';
   }
-  std::rewind(fin);
+  fin->rewind();
   return newick;
 }
 
-int readNewick(RunState& st, RunHost& host, std::FILE* fin, NewickTree& tree) {
+int readNewick(RunState& st, RunHost& host, ByteSource* fin, NewickTree& tree) {
   NewickReader reader(st, host, fin, tree);
   return reader.run() ? 1 : 0;
 }

@@ -17,7 +17,7 @@ constexpr const char* kNotFinite =
 
 }  // namespace
 
-int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
+int readUserWeights(RunState& st, RunHost& host, ByteSource* fin) {
   LineReader in(fin);
   long k = 0;
   for (; k < st.nseq && in.read(); ++k) {

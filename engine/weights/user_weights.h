@@ -9,8 +9,7 @@
 // read; later lines are ignored whatever they hold.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -20,6 +19,6 @@ namespace tarvelin {
 // st.leaf_names[k] and st.temp[k]. Returns 1 on success, 0 after it has
 // shown its message, whose detail names the file and the line the reader
 // stopped at.
-int readUserWeights(RunState& st, RunHost& host, std::FILE* fin);
+int readUserWeights(RunState& st, RunHost& host, ByteSource* fin);
 
 }  // namespace tarvelin

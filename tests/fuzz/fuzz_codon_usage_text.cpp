@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::QuietHost host;
   st.codfile = "fuzz.txt";
   st.genetic_code = findGeneticCode(static_cast<long>(size % 40));
-  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
-  recognizeCodonLayout(file);
-  readCodonUsageText(st, host, file);
-  std::fclose(file);
+  const std::unique_ptr<ByteSource> file =
+      fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
+  if (file == nullptr) return 0;
+  recognizeCodonLayout(file.get());
+  readCodonUsageText(st, host, file.get());
   return 0;
 }

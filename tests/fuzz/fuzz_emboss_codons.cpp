@@ -7,8 +7,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState st;
   fuzzing::QuietHost host;
   st.codfile = "fuzz.cut";
-  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
-  readEmbossCodonTable(st, host, file);
-  std::fclose(file);
+  const std::unique_ptr<ByteSource> file =
+      fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
+  if (file == nullptr) return 0;
+  readEmbossCodonTable(st, host, file.get());
   return 0;
 }

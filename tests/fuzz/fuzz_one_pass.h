@@ -8,15 +8,15 @@
 
 namespace tarvelin::fuzzing {
 
-using OnePassReader = bool (*)(RunHost&, std::FILE*, const std::string&, AlignmentStore&);
+using OnePassReader = bool (*)(RunHost&, ByteSource*, const std::string&, AlignmentStore&);
 
 inline int readInOnePass(OnePassReader reader, const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   QuietHost host;
   AlignmentStore store;
-  std::FILE* file = openBytes(bytes);
-  const bool read = reader(host, file, "fuzz.aln", store);
-  std::fclose(file);
+  const std::unique_ptr<ByteSource> file = openBytes(bytes);
+  if (file == nullptr) return 0;
+  const bool read = reader(host, file.get(), "fuzz.aln", store);
   if (!read || store.sequences() * store.length(0) > kMaxResidues) return 0;
   RunState st;
   st.nseq = st.NSEQ = store.sequences();

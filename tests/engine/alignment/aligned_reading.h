@@ -18,7 +18,8 @@
 
 namespace tarvelin::testing {
 
-using AlignmentReaderFunction = bool (*)(RunHost&, std::FILE*, const std::string&, AlignmentStore&);
+using AlignmentReaderFunction = bool (*)(RunHost&, ByteSource*, const std::string&,
+                                         AlignmentStore&);
 
 struct AlignedReading {
   bool ok = false;
