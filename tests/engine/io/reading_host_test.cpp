@@ -28,18 +28,20 @@ class FailingSource final : public ByteSource {
 TEST(ReadingHost, ShowsWhyADamagedInputEndedInPlaceOfWhatTheReaderSaid) {
   using Kind = ReadFailure::Kind;
   const struct {
-    ReadFailure failure;
+    Kind kind;
+    const char* reason;
     std::vector<std::string> texts;
     std::vector<std::string> details;
     bool intact;
   } cases[] = {
-      {{Kind::None, ""}, {"before", "after"}, {"", ""}, true},
-      {{Kind::Unreadable, "Input/output error"}, {"before", "after"}, {"", ""}, true},
-      {{Kind::Damaged, "incorrect data check"},
+      {Kind::None, "", {"before", "after"}, {"", ""}, true},
+      {Kind::Unreadable, "Input/output error", {"before", "after"}, {"", ""}, true},
+      {Kind::Damaged,
+       "incorrect data check",
        {"before", "Unable to read compressed file in.gz"},
        {"", "in.gz: incorrect data check"},
        false},
-      {{Kind::OutOfMemory, ""}, {"before", "Out of memory for the calculation"}, {"", ""}, false},
+      {Kind::OutOfMemory, "", {"before", "Out of memory for the calculation"}, {"", ""}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.texts));
@@ -47,7 +49,7 @@ TEST(ReadingHost, ShowsWhyADamagedInputEndedInPlaceOfWhatTheReaderSaid) {
     FailingSource input;
     ReadingHost reading(host, input, "in.gz");
     showError(reading, "before");
-    input.failure_ = c.failure;
+    input.failure_ = {c.kind, c.reason};
     showError(reading, "after");
     EXPECT_EQ(reading.intact(), c.intact);
     EXPECT_EQ(reading.intact(), c.intact);
