@@ -8,8 +8,11 @@ namespace tarvelin {
 namespace {
 
 // What the reader asks of its source at a time: large enough that a line
-// costs a read only now and then, small enough to stay in the cache.
-constexpr std::size_t kPiece = std::size_t{1} << 16;
+// costs a read only now and then. The buffer of two pieces stays below the
+// 128 KiB from which glibc's malloc maps a block of its own: freeing such a
+// block raises that bound for the rest of the run, and the alignment store's
+// blocks then pack worse (5 MB more at the peak of a 50 MB Clustal file).
+constexpr std::size_t kPiece = std::size_t{1} << 15;
 
 }  // namespace
 
