@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/file_stream.h"
 #include "engine/core/byte_source.h"
+#include "engine/core/file_stream.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/run_array.h"
 
