@@ -58,6 +58,9 @@ class ReadingHost final : public RunHost {
   void progressShow() override { host_.progressShow(); }
   void progressRepaint() override { host_.progressRepaint(); }
   void progressClose() override { host_.progressClose(); }
+  bool progress(RunStep step, long done, long total) override {
+    return host_.progress(step, done, total);
+  }
 
  private:
   bool spoilt() const;
