@@ -30,6 +30,7 @@ struct BatchOptions {
   bool weigh_probabilities = false;
   int threads = 0;  // 0: every core the process may use
   bool force = false;
+  bool quiet = false;  // no progress line on a terminal
   bool help = false;
   bool version = false;
 };

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "batch/batch_flags.h"
+#include "batch/progress_line.h"
 #include "engine/calculation/unranked_windows.h"
 #include "engine/codons/genetic_codes.h"
 #include "engine/core/run_host.h"
@@ -21,9 +22,22 @@ constexpr const char* kOverwritten = "Output file %s already exists: overwritten
 // and --window, checked by the same rules as the dialog's.
 class BatchHost : public RunHost {
  public:
-  BatchHost(const BatchOptions& options, std::ostream& err) : options_(options), err_(err) {}
+  BatchHost(const BatchOptions& options, std::ostream& err, bool show_progress)
+      : options_(options), err_(err), line_(err), show_progress_(show_progress) {}
+  ~BatchHost() override { line_.clear(); }
+  // Erases the progress line before others write to the same stream.
+  void endProgress() { line_.clear(); }
+
+  bool progress(RunStep step, long done, long total) override {
+    if (!show_progress_) return true;
+    std::string text = std::string("tarvelin-batch: ") + stepText(step);
+    if (total > 1) text += format(" %ld%%", done * 100 / total);
+    line_.show(text);
+    return true;
+  }
 
   Answer showMessage(const Message& message) override {
+    line_.clear();
     err_ << message.text << '\n';
     if (!message.detail.empty()) err_ << message.detail << '\n';
     switch (message.buttons) {
@@ -38,6 +52,7 @@ class BatchHost : public RunHost {
 
   bool confirmOverwrite(const std::string& path) override {
     if (!options_.force) return RunHost::confirmOverwrite(path);
+    line_.clear();
     err_ << format(kOverwritten, path.c_str()) << '\n';
     return true;
   }
@@ -52,12 +67,14 @@ class BatchHost : public RunHost {
  private:
   const BatchOptions& options_;
   std::ostream& err_;
+  ProgressLine line_;
+  bool show_progress_;
 };
 
 }  // namespace
 
 int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& out,
-             std::ostream& err, ResultFiles* files) {
+             std::ostream& err, ResultFiles* files, bool err_is_terminal) {
   ParsedFlags parsed = parseBatchFlags(args);
   const BatchOptions& options = parsed.options;
   if (parsed.error.empty() && !options.help && !options.version && files == nullptr &&
@@ -98,13 +115,16 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (options.print_pdf) more_outputs.push_back(*options.print_pdf);
   if (options.table) more_outputs.push_back(*options.table);
 
-  BatchHost host(options, err);
+  BatchHost host(options, err, err_is_terminal && !options.quiet);
   const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
+  host.endProgress();
   err << unrankedWindowsNote(st, unrankedWindows(st), "--max-gap-fraction");
-  if (options.table && !writeProbeTable(st, options.table_options, *options.table, host)) {
+  if (options.table && !(host.progress(RunStep::Table, 0, 1) &&
+                         writeProbeTable(st, options.table_options, *options.table, host))) {
     return kExitFailed;
   }
+  host.endProgress();
   if (options.graph && !files->writeGraph(st, *options.graph, err)) return kExitFailed;
   if (options.print_pdf && !files->writeReportPdf(st, *options.print_pdf, err)) return kExitFailed;
   // Only a run whose every output was written gives a path to pick up.

@@ -30,8 +30,9 @@ class ResultFiles {
 // Parses `args` (without the program name), runs one calculation on `st` and
 // returns the exit status. The report path goes to `out` on success; every
 // message, and usage errors, go to `err`. `files` writes --graph and
-// --print-pdf.
+// --print-pdf. When `err_is_terminal`, a progress line shows on `err` as
+// the run goes, unless --quiet.
 int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& out,
-             std::ostream& err, ResultFiles* files = nullptr);
+             std::ostream& err, ResultFiles* files = nullptr, bool err_is_terminal = false);
 
 }  // namespace tarvelin

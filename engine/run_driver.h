@@ -28,6 +28,13 @@ enum class RunOutcome {
 RunOutcome runCalculation(RunState& st, RunHost& host, int omit_gaps,
                           const std::vector<std::string>& more_outputs = {});
 
+// Which of a run's inputs a file holds, told by its content as the readers
+// tell their layouts: a codon table (one of the codon layouts, or a line
+// beginning "AmAcid"), else an alignment; Unreadable when it cannot be
+// opened or read.
+enum class InputKind { Alignment, Codons, Unreadable };
+InputKind recogniseInput(const std::string& path);
+
 // The files a run on `st` reads: the alignment, the codon preference file
 // and the file of the weighting method chosen, if it has one. No output of
 // the run may be one of them.

@@ -13,11 +13,11 @@ void drawLine(platform::DC& dc, Point from, Point to) {
 }
 
 // One vertical segment per pixel column, from the highest to the lowest dot
-// of the windows whose dots are centred in the column, 5 pixels wide with
-// the dots' round ends: the union of those dots, with the small gaps
+// of the windows whose dots are centred in the column, as wide as a dot and
+// with the dots' round ends: the union of those dots, with the small gaps
 // between them filled.
 void drawColumnRanges(platform::DC& dc, const ChartScale& scale, const RunState& st,
-                      WindowSpan span) {
+                      WindowSpan span, int diameter) {
   for (long i = span.first; i < span.end;) {
     const Point first = scale.dot(i, st.window_prob[i]);
     int top = first.y;
@@ -28,20 +28,23 @@ void drawColumnRanges(platform::DC& dc, const ChartScale& scale, const RunState&
       top = std::min(top, next.y);
       bottom = std::max(bottom, next.y);
     }
-    dc.ellipse(dotBounds({first.x, top}));
+    const Rect dot = dotBounds({first.x, top}, diameter);
+    dc.ellipse(dot);
     if (bottom == top) continue;
-    dc.ellipse(dotBounds({first.x, bottom}));
+    dc.ellipse(dotBounds({first.x, bottom}, diameter));
+    // A closed outline through four corners includes the corner pixels.
     dc.polygon(
-        {{first.x - 2, top}, {first.x + 2, top}, {first.x + 2, bottom}, {first.x - 2, bottom}});
+        {{dot.left, top}, {dot.right - 1, top}, {dot.right - 1, bottom}, {dot.left, bottom}});
   }
 }
 
-void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st) {
+void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st,
+              const ChartStyle& style) {
   // A run released by New leaves no scores; the chart then had no scale,
   // but a window painting late must still not read them.
   if (!st.window_prob.allocated()) return;
   const WindowSpan span = dotWindows(scale, std::min(st.nwindow, st.window_prob.size()));
-  drawScores(dc, scale, st, span, scoreDrawing(scale, span));
+  drawScores(dc, scale, st, span, scoreDrawing(scale, span), style);
 }
 
 void drawAxes(platform::DC& dc, const ChartScale& scale) {
@@ -67,12 +70,14 @@ void drawYTicks(platform::DC& dc, const ChartScale& scale) {
 // The parts in the order every chart has drawn them; the titles, where
 // there are any, go between the two sets of ticks.
 void drawParts(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles* titles, TitleAlignment align) {
-  drawDots(dc, scale, st);
+               const AxisTitles* titles, TitleAlignment align, const ChartStyle& pen) {
+  drawDots(dc, scale, st, pen);
+  const platform::Pen previous = dc.selectPen({platform::PenStyle::Solid, pen.line});
   drawAxes(dc, scale);
   drawXTicks(dc, scale);
   if (titles != nullptr) drawPlaced(dc, titles->x_title, align.x_title);
   drawYTicks(dc, scale);
+  dc.selectPen(previous);
   if (titles == nullptr) return;
   for (const PlacedText& letter : titles->y_title) drawPlaced(dc, letter, align.y_letters);
 }
@@ -86,15 +91,17 @@ ScoreDrawing scoreDrawing(const ChartScale& scale, WindowSpan span) {
 }
 
 void drawScores(platform::DC& dc, const ChartScale& scale, const RunState& st, WindowSpan span,
-                ScoreDrawing how) {
+                ScoreDrawing how, const ChartStyle& style) {
   const platform::Brush previous = dc.selectBrush(platform::Brush::Black);
+  if (style.clip_dots) dc.setClip(chartFrame(scale));
   if (how == ScoreDrawing::ColumnRanges) {
-    drawColumnRanges(dc, scale, st, span);
+    drawColumnRanges(dc, scale, st, span, style.dot);
   } else {
     for (long i = span.first; i < span.end; ++i) {
-      dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i])));
+      dc.ellipse(dotBounds(scale.dot(i, st.window_prob[i]), style.dot));
     }
   }
+  if (style.clip_dots) dc.setClip(std::nullopt);
   dc.selectBrush(previous);
 }
 
@@ -103,13 +110,27 @@ void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacemen
   dc.textOut(text.at.x, text.at.y, text.text);
 }
 
-void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st) {
-  drawParts(dc, scale, st, nullptr, {});
+platform::Rect chartFrame(const ChartScale& scale) {
+  return {scale.origin().x, scale.yAxisTop().y, scale.xAxisEnd().x + 1, scale.origin().y + 1};
+}
+
+ChartStyle pageChartStyle(int pixels_per_inch) {
+  constexpr int kScreenPixelsPerInch = 96;
+  const auto scaled = [pixels_per_inch](int screen_pixels) {
+    return std::max(screen_pixels, (screen_pixels * pixels_per_inch + kScreenPixelsPerInch / 2) /
+                                       kScreenPixelsPerInch);
+  };
+  return {scaled(5), scaled(1), false};
 }
 
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles& titles, TitleAlignment align) {
-  drawParts(dc, scale, st, &titles, align);
+               const ChartStyle& pen) {
+  drawParts(dc, scale, st, nullptr, {}, pen);
+}
+
+void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
+               const AxisTitles& titles, TitleAlignment align, const ChartStyle& pen) {
+  drawParts(dc, scale, st, &titles, align, pen);
 }
 
 void drawNoPlot(platform::DC& dc, const platform::Rect& area) {

@@ -32,11 +32,30 @@ struct TitleAlignment {
 inline constexpr TitleAlignment kScreenTitleAlignment{kCentreBottom, kLeftTop};
 inline constexpr TitleAlignment kPageTitleAlignment{kCentreTop, kRightBottom};
 
-// How the windows' scores are drawn: a filled 5-pixel dot per window, or,
-// when the chart shows more than kWindowsPerPixelColumn windows per pixel of
-// its x axis, one vertical segment per pixel column from the column's
-// highest dot to its lowest, with round ends, which looks the same and
-// costs a few calls per column instead of one per window.
+// The sizes a chart is drawn with, in device pixels: the dots' diameter and
+// the width of the axes and ticks.
+struct ChartStyle {
+  int dot = 5;
+  int line = 1;
+  // Dots are cut at the frame of the axes: a zoom shows windows whose
+  // scores lie beyond its range, which must not spill over the axes.
+  bool clip_dots = false;
+};
+
+// The sizes on a page of `pixels_per_inch`: those of the screen at 96
+// pixels per inch, 5/96 inch dots and 1/96 inch lines, so that a chart on
+// paper shows its data at every printer resolution.
+ChartStyle pageChartStyle(int pixels_per_inch);
+
+// The frame of a chart's axes: from the y axis to the end of the x axis,
+// from the top of the y axis to the x axis, the axes' pixels included.
+platform::Rect chartFrame(const ChartScale& scale);
+
+// How the windows' scores are drawn: a filled dot per window, or, when the
+// chart shows more than kWindowsPerPixelColumn windows per pixel of its x
+// axis, one vertical segment per pixel column from the column's highest dot
+// to its lowest, with round ends, which looks the same and costs a few
+// calls per column instead of one per window.
 enum class ScoreDrawing { Dots, ColumnRanges };
 inline constexpr long kWindowsPerPixelColumn = 4;
 
@@ -44,9 +63,9 @@ inline constexpr long kWindowsPerPixelColumn = 4;
 ScoreDrawing scoreDrawing(const ChartScale& scale, WindowSpan span);
 
 // The scores of the windows `span` drawn as `how` says, with the black
-// brush (the previous one selected again afterwards).
+// brush (the previous one selected again afterwards), the dots of `style`.
 void drawScores(platform::DC& dc, const ChartScale& scale, const RunState& st, WindowSpan span,
-                ScoreDrawing how);
+                ScoreDrawing how, const ChartStyle& style = {});
 
 // A text at its reference point with `align`.
 void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacement align);
@@ -54,14 +73,16 @@ void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacemen
 // The chart without titles, as the zoom window shows it: the scores of the
 // windows the chart shows (drawScores as scoreDrawing chooses), the y axis, then the x axis, the x
 // ticks with their labels centred below the marks, and the y ticks with their labels right- and
-// bottom-aligned at the marks' left ends. Leaves the text alignment at right and bottom.
-void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st);
+// bottom-aligned at the marks' left ends. Leaves the text alignment at right and bottom. Dots and
+// lines have the sizes of `pen`.
+void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
+               const ChartStyle& pen = {});
 
 // The same chart with its axis titles: "Base Count" between the x and the y
 // ticks, the letters of "Probability" last. Leaves the text alignment at
 // `align.y_letters` (at right and bottom when there are no letters).
 void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
-               const AxisTitles& titles, TitleAlignment align);
+               const AxisTitles& titles, TitleAlignment align, const ChartStyle& pen = {});
 
 // What a chart without a scale shows: one line in the middle of `area`.
 void drawNoPlot(platform::DC& dc, const platform::Rect& area);

@@ -4,6 +4,7 @@
 #include "graphics/draw_rect.h"
 #include "graphics/layout/chart_titles.h"
 #include "graphics/layout/rubber_band.h"
+#include "graphics/result_window_keys.h"
 #include "graphics/save_picture.h"
 #include "graphics/zoom_window.h"
 #include "resources/control_ids.h"
@@ -35,18 +36,26 @@ GraphWindow::GraphWindow(platform::Window* AParent, const std::string& AName, co
   bindCommand(kSavePictureCommand, [this] { savePicture(*this, st, pictureName(st.msffile, "")); });
   bindKey(kSavePictureKey, kSavePictureCommand);
   setContextMenu({savePictureItem()});
+  bindCloseKeys(*this);
 }
 
 bool GraphWindow::CanClose() {
+  if (!sizeKey().empty()) keepSize(*this, sizeKey());
   if (Parent() != nullptr) SendMessage(*Parent(), kResultClosedMessage);
   return true;
 }
 
-void GraphWindow::GoTop() { Show(platform::ShowMode::Normal); }
+// Only to the front: a maximized graph stays maximized, so the next Save
+// Picture has the size the user gave it.
+void GraphWindow::GoTop() { BringToFront(); }
+
+std::optional<ChartScale> GraphWindow::scaleFor(int width, int height) const {
+  return graphScale(st, width, height);
+}
 
 void GraphWindow::Paint(platform::DC& dc) {
   const platform::Rect client = dc.clientRect();
-  scale_ = graphScale(st, client.right, client.bottom);
+  scale_ = scaleFor(client.right, client.bottom);
   if (!scale_) {
     drawNoPlot(dc, client);
     return;
@@ -54,7 +63,7 @@ void GraphWindow::Paint(platform::DC& dc) {
   const platform::TextMetrics tm = dc.textMetrics();
   dc.setTextAlign(kCentreTop);
   const AxisTitles titles = screenAxisTitles(*scale_, client.right, client.bottom, tm.height);
-  drawChart(dc, *scale_, st, titles, kScreenTitleAlignment);
+  drawChart(dc, *scale_, st, titles, kScreenTitleAlignment, chartStyle());
 }
 
 void GraphWindow::WMLButtonDown(platform::Point at) {

@@ -1,7 +1,8 @@
 // The graph window: every window's score as a dot against its start
 // position, with axes, ticks and axis titles, scaled to the client area on
 // every paint. Dragging with the left button frames a range in a dashed,
-// inverted rubber band; on release a zoom window opens on that range. Its
+// inverted rubber band; on release a zoom window opens on that range (a zoom
+// window, which is a graph window of a range, zooms further the same way). Its
 // context menu and Ctrl+S save the picture. Closing the window brings its
 // parent (the main dialog) back.
 #pragma once
@@ -10,12 +11,15 @@
 #include <string>
 
 #include "engine/core/run_state.h"
+#include "graphics/chart_drawing.h"
 #include "graphics/layout/chart_scale.h"
 #include "platform/window.h"
 
 namespace tarvelin {
 
 class ZoomWindow;
+
+inline constexpr const char* kGraphSizeKey = "windows/graph";
 
 class GraphWindow : public platform::Window {
  public:
@@ -28,7 +32,8 @@ class GraphWindow : public platform::Window {
   void WMLButtonDown(platform::Point at) override;
   void WMMouseMove(platform::Point at) override;
   void WMLButtonUp(platform::Point at) override;
-  // Shows the window in its normal state, activated: a zoom window closed.
+  // Brings the window to the front as it was, maximized or not: a zoom
+  // window closed.
   void GoTop();
 
   // The scaling of the last paint; nothing before one, or when the run has
@@ -36,8 +41,17 @@ class GraphWindow : public platform::Window {
   const std::optional<ChartScale>& lastScale() const { return scale_; }
   ZoomWindow* PZoom = nullptr;  // the zoom window opened last
 
- private:
+ protected:
+  // The scaling of a client area of width x height: the whole run here, a
+  // range of it in a zoom window.
+  virtual std::optional<ChartScale> scaleFor(int width, int height) const;
+  virtual ChartStyle chartStyle() const { return {}; }
+  // Where the window's size is kept when it closes; empty: not kept.
+  virtual std::string sizeKey() const { return kGraphSizeKey; }
+
   const RunState& st;
+
+ private:
   platform::Point start;   // where the drag began
   platform::Point last;    // the band's moving corner, as last drawn
   platform::Point finish;  // where the drag ended

@@ -34,9 +34,10 @@ std::string probeTableName(const std::string& msffile) {
   return name;
 }
 
-void copyProbeTable(platform::Window& window, const RunState& st) {
+void copyProbeTable(platform::Window& window, const RunState& st,
+                    const ProbeTableOptions& options) {
   WindowMessages errors(window);
-  const std::optional<ProbeTable> table = buildProbeTable(st, ProbeTableOptions{}, errors);
+  const std::optional<ProbeTable> table = buildProbeTable(st, options, errors);
   if (!table) return;
   try {
     window.backend().setClipboardText(probeTableTsv(*table, TsvComments::Omit));
@@ -45,10 +46,11 @@ void copyProbeTable(platform::Window& window, const RunState& st) {
   }
 }
 
-void saveProbeTable(platform::Window& window, const RunState& st) {
+void saveProbeTable(platform::Window& window, const RunState& st,
+                    const ProbeTableOptions& options) {
   runSaveCommand(window, st, {kDialogTitle, probeTableName(st.msffile), kFilters},
-                 [&st](const std::string& path, RunHost& messages) {
-                   writeProbeTable(st, ProbeTableOptions{}, path, messages);
+                 [&st, &options](const std::string& path, RunHost& messages) {
+                   writeProbeTable(st, options, path, messages);
                  });
 }
 

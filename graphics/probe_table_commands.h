@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "engine/core/run_state.h"
+#include "engine/probes/probe_table.h"
 #include "platform/window.h"
 
 namespace tarvelin {
+
+// The conditions and budget of a table made without options of the user's.
+inline const ProbeTableOptions kDefaultTableOptions{};
 
 // The commands' numbers in the window's command table and their keys.
 inline constexpr int kCopyProbeTableCommand = 1;
@@ -27,13 +31,16 @@ std::string probeTableName(const std::string& msffile);
 // Puts the header row and the rows of the table of the finished run in `st`
 // on the clipboard, without the comment lines. When memory runs out it says
 // so with a message box over `window` and leaves the clipboard alone.
-void copyProbeTable(platform::Window& window, const RunState& st);
+// The table is made with `options` (those of the Options dialog).
+void copyProbeTable(platform::Window& window, const RunState& st,
+                    const ProbeTableOptions& options = kDefaultTableOptions);
 
 // Asks for a file and writes the table of the finished run in `st` into it,
 // as JSON for a name ending in ".json" and tab-separated otherwise, comment
 // lines included. A file the run reads or writes is refused, and a file that
 // cannot be written says why; both with a message box over `window`, the
 // earlier file left as it was.
-void saveProbeTable(platform::Window& window, const RunState& st);
+void saveProbeTable(platform::Window& window, const RunState& st,
+                    const ProbeTableOptions& options = kDefaultTableOptions);
 
 }  // namespace tarvelin

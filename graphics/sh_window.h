@@ -7,20 +7,26 @@
 #pragma once
 
 #include "engine/core/run_state.h"
+#include "graphics/probe_table_commands.h"
 #include "platform/window.h"
 
 namespace tarvelin {
 
+inline constexpr const char* kBestOligoSizeKey = "windows/bestOligos";
+
 class ShWindow : public platform::Window {
  public:
   // Titled "Best oligos - " and the alignment path.
-  ShWindow(platform::Window* AParent, const RunState& st);
+  // Its probe table is made with `options`, which must outlive the window.
+  ShWindow(platform::Window* AParent, const RunState& st,
+           const ProbeTableOptions& options = kDefaultTableOptions);
 
   bool CanClose() override;
   void Paint(platform::DC& dc) override;
 
  private:
   const RunState& st;
+  const ProbeTableOptions& options_;
 };
 
 }  // namespace tarvelin

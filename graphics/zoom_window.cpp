@@ -1,35 +1,32 @@
 #include "graphics/zoom_window.h"
 
-#include "graphics/chart_drawing.h"
+#include <cmath>
+
+#include "engine/core/run_host.h"
 #include "graphics/save_picture.h"
-#include "resources/control_ids.h"
 
 namespace tarvelin {
 
+std::string zoomTitle(const DataRange& range) {
+  return format("Zoom: %ld\u2013%ld", std::lround(range.xmin), std::lround(range.xmax));
+}
+
 ZoomWindow::ZoomWindow(platform::Window* AParent, const std::string& AName, float XMin, float XMax,
                        float YMin, float YMax, const RunState& state)
-    : Window(AParent, AName), st(state), xmin(XMin), xmax(XMax), ymin(YMin), ymax(YMax) {
-  Attr.style = platform::kStyleOverlapped;
+    : GraphWindow(AParent, AName, state), xmin(XMin), xmax(XMax), ymin(YMin), ymax(YMax) {
+  SetTitle(zoomTitle(range()));
   bindCommand(kSavePictureCommand,
               [this] { savePicture(*this, st, pictureName(st.msffile, "zoom")); });
-  bindKey(kSavePictureKey, kSavePictureCommand);
-  setContextMenu({savePictureItem()});
 }
 
-bool ZoomWindow::CanClose() {
-  if (Parent() != nullptr) SendMessage(*Parent(), kResultClosedMessage);
-  return true;
+std::optional<ChartScale> ZoomWindow::scaleFor(int width, int height) const {
+  return zoomScale(st, width, height, range());
 }
 
-void ZoomWindow::Paint(platform::DC& dc) {
-  const platform::Rect client = dc.clientRect();
-  const std::optional<ChartScale> scale = zoomScale(st, client.right, client.bottom, range());
-  if (!scale) {
-    drawNoPlot(dc, client);
-    return;
-  }
-  dc.setTextAlign(kCentreTop);
-  drawChart(dc, *scale, st);
+ChartStyle ZoomWindow::chartStyle() const {
+  ChartStyle style;
+  style.clip_dots = true;
+  return style;
 }
 
 }  // namespace tarvelin

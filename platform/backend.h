@@ -21,6 +21,7 @@
 #include "platform/popup_menu.h"
 #include "platform/print_job.h"
 #include "platform/save_file.h"
+#include "platform/settings.h"
 
 namespace tarvelin::platform {
 
@@ -40,6 +41,9 @@ class WindowPeer {
   virtual ~WindowPeer() = default;
 
   virtual void show(ShowMode mode) = 0;
+  // Brings a shown window to the front and activates it, keeping its size
+  // and state (maximized stays maximized); shows a hidden one normally.
+  virtual void raise() { show(ShowMode::Normal); }
   virtual void setTitle(const std::string& title) = 0;
   virtual void setEnabled(bool enabled) = 0;
 
@@ -87,9 +91,11 @@ class Backend {
   // program) and returns the button pressed.
   virtual BoxAnswer messageBox(Window* owner, const MessageBox& box) = 0;
 
-  // The file-open dialog, offering the filters of `filter` (see
-  // file_filter.h). Returns the full path chosen, or nothing when cancelled.
-  virtual std::optional<std::string> openFile(Window* owner, const FileFilter& filter) = 0;
+  // The file-open dialog titled request.title, offering the filters of
+  // request.filter with defaultFileDialogFilter selected, in request.folder
+  // (see file_filter.h). Returns the full path chosen, or nothing when
+  // cancelled.
+  virtual std::optional<std::string> openFile(Window* owner, const OpenFileRequest& request) = 0;
 
   // The save-file dialog. Returns the full path chosen (the user has agreed
   // to replace a file of that name), or nothing when cancelled.
@@ -123,6 +129,12 @@ class Backend {
   virtual int runMessageLoop() = 0;
   virtual void quit(int status) = 0;
 
+  // What the program keeps from one start to the next: an in-memory store
+  // until the program hands the backend its own (the Qt settings file), so
+  // tests never read or write the user's settings.
+  Settings& settings() { return *settings_; }
+  void setSettings(std::unique_ptr<Settings> settings) { settings_ = std::move(settings); }
+
   // Keeps a closed window alive until no handler of it can be running: a
   // window may close itself from inside its own handler.
   void deferDelete(std::unique_ptr<Window> window);
@@ -136,6 +148,7 @@ class Backend {
  private:
   std::vector<std::unique_ptr<Window>> closed_;
   Window* capture_ = nullptr;
+  std::unique_ptr<Settings> settings_ = std::make_unique<MemorySettings>();
 };
 
 }  // namespace tarvelin::platform

@@ -5,6 +5,7 @@
 // by their reference point and the current alignment.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class DC {
   virtual Brush selectBrush(Brush brush) = 0;
   virtual RasterMode setRasterMode(RasterMode mode) = 0;
   virtual TextPlacement setTextAlign(TextPlacement align) = 0;
+  // Confines what is drawn from now on to `rect` within the drawable area;
+  // nothing: the whole drawable area again, as in a fresh context.
+  virtual void setClip(const std::optional<Rect>& rect) = 0;
 
   // A line from the current position (set by moveTo) to (x, y), which then
   // becomes the current position.

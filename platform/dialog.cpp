@@ -135,7 +135,35 @@ void Dialog::controlPressed(int id) {
 }
 
 void Dialog::controlEdited(int index, std::string text) {
-  controls_.at(static_cast<std::size_t>(index)).text = std::move(text);
+  const auto at = static_cast<std::size_t>(index);
+  if (controls_.at(at).integerOnly && !isIntegerText(text)) {
+    changed(at);
+    return;
+  }
+  controls_[at].text = std::move(text);
+}
+
+void Dialog::SetControlTooltip(int id, const std::string& text) {
+  const int index = indexOf(id);
+  if (index < 0) return;
+  controls_[static_cast<std::size_t>(index)].tooltip = text;
+  changed(static_cast<std::size_t>(index));
+}
+
+void Dialog::SetIntegerOnly(int id) {
+  const int index = indexOf(id);
+  if (index < 0) return;
+  controls_[static_cast<std::size_t>(index)].integerOnly = true;
+  changed(static_cast<std::size_t>(index));
+}
+
+bool isIntegerText(const std::string& text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+  }
+  return true;
 }
 
 void Dialog::controlToggled(int index, bool checked) {

@@ -18,7 +18,15 @@ struct ControlState {
   std::string text;
   bool enabled = true;
   bool checked = false;
+  // An edit that takes only an optional sign and digits.
+  bool integerOnly = false;
+  // Shown when the pointer rests on the control; empty for none.
+  std::string tooltip = {};
 };
+
+// Whether `text` may stand in an integer-only edit: an optional sign, then
+// digits (none while the user is still typing).
+bool isIntegerText(const std::string& text);
 
 class Dialog : public Window {
  public:
@@ -42,6 +50,10 @@ class Dialog : public Window {
   // Checking a radio button clears the others of its group.
   void SetCheck(int id, bool checked);
   bool IsChecked(int id) const;
+  // Edit `id` refuses what the user types unless isIntegerText agrees; the
+  // program's own SetControlText is not checked.
+  void SetIntegerOnly(int id);
+  void SetControlTooltip(int id, const std::string& text);
 
   // OK: ends the dialog when CanClose agrees (a modeless one closes).
   virtual void Ok();
@@ -52,6 +64,8 @@ class Dialog : public Window {
   // The user pressed control `id`: its command runs, OK and Cancel without
   // one end the dialog; a disabled control's handler never runs.
   void controlPressed(int id);
+  // The text of an integer-only edit that isIntegerText refuses is dropped,
+  // and the peer shows the text kept.
   void controlEdited(int index, std::string text);
   void controlToggled(int index, bool checked);
   // Escape or the close box: Cancel for a modal dialog, CloseWindow otherwise.

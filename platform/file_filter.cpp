@@ -13,4 +13,12 @@ std::vector<std::string> fileDialogFilters(const FileFilter& filter) {
   return filters;
 }
 
+std::string defaultFileDialogFilter(const FileFilter& filter) {
+  const std::vector<std::string> filters = fileDialogFilters(filter);
+  for (const std::string& name : filters) {
+    if (name.starts_with("All supported files")) return name;
+  }
+  return filters.front();
+}
+
 }  // namespace tarvelin::platform

@@ -20,4 +20,17 @@ struct FileFilter {
 // "*.msf (*.msf)", "All supported files (*.msf *.fasta ...)", "All files (*)".
 std::vector<std::string> fileDialogFilters(const FileFilter& filter);
 
+// The filter selected when the dialog opens: "All supported files" where the
+// dialog offers it, so that every file the program reads is listed at once;
+// otherwise the first.
+std::string defaultFileDialogFilter(const FileFilter& filter);
+
+// What a file-open dialog asks for.
+struct OpenFileRequest {
+  std::string title;  // what the file is for: "Select Alignment File"
+  FileFilter filter;
+  // The folder it opens in; empty for the working folder.
+  std::string folder = {};
+};
+
 }  // namespace tarvelin::platform

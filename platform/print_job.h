@@ -13,11 +13,13 @@
 namespace tarvelin::platform {
 
 // What the print dialog offers besides the printer: a page range, printing
-// the selection only, and the collate box (shown checked when set).
+// the selection only, and the collate box (shown checked when set); and the
+// orientation the job's pages are proposed in.
 struct PrintOptions {
   bool pageNumbers = true;
   bool selection = true;
   bool collate = true;
+  bool landscape = false;
   friend bool operator==(const PrintOptions&, const PrintOptions&) = default;
 };
 

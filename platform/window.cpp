@@ -47,6 +47,10 @@ void Window::Show(ShowMode mode) {
   if (peer_ != nullptr) peer_->show(mode);
 }
 
+void Window::BringToFront() {
+  if (peer_ != nullptr) peer_->raise();
+}
+
 void Window::CloseWindow() {
   if (CanClose()) closeNow();
 }
@@ -155,6 +159,14 @@ bool Window::runCommand(int id) {
 void Window::bindKey(KeyChord key, int id) {
   keys_[key] = id;
   if (peer_ != nullptr) peer_->keyBound(key);
+}
+
+void Window::setContextMenu(std::vector<MenuItem> items) {
+  context_menu_ = std::move(items);
+  if (commands_.count(kContextMenuCommand) != 0) return;
+  bindCommand(kContextMenuCommand, [this] { rightButtonDown({8, 8}); });
+  bindKey({kKeyMenu, 0}, kContextMenuCommand);
+  bindKey({kKeyF10, kKeyShift}, kContextMenuCommand);
 }
 
 void Window::popupMenu(Point at, const std::vector<MenuItem>& items) {

@@ -36,6 +36,10 @@ inline constexpr unsigned kStyleOverlapped = kStyleCaption | kStyleSysMenu | kSt
 
 inline constexpr int kUseDefault = -1;
 
+// The command that opens the context menu from the keyboard; negative, so
+// that it never meets a program's own command numbers.
+inline constexpr int kContextMenuCommand = -2;
+
 // Creation attributes: position and size in screen pixels (kUseDefault lets
 // the backend choose) and the style.
 struct WindowAttr {
@@ -71,6 +75,8 @@ class Window {
   bool Create();
   bool isCreated() const { return peer_ != nullptr; }
   void Show(ShowMode mode);
+  // In front and active, as it was: its geometry and state unchanged.
+  void BringToFront();
 
   // Asks CanClose; when it agrees, destroys the window (and those it owns),
   // and the owner lets go of it. Safe from inside the window's own handlers.
@@ -117,6 +123,14 @@ class Window {
   void destroyOwned(Window* window);
   void destroyOwnedWindows();
   std::size_t ownedCount() const { return owned_.size(); }
+  // The first window of type W that this one owns, or nullptr.
+  template <typename W>
+  W* findOwned() const {
+    for (const std::unique_ptr<Window>& window : owned_) {
+      if (auto* found = dynamic_cast<W*>(window.get())) return found;
+    }
+    return nullptr;
+  }
   // The window opened last that this one still owns, or nullptr.
   Window* lastOwned() const { return owned_.empty() ? nullptr : owned_.back().get(); }
 
@@ -140,7 +154,9 @@ class Window {
   void bindKey(KeyChord key, int id);
   // The items the right mouse button shows over the client area; none by
   // default, and then the button shows nothing.
-  void setContextMenu(std::vector<MenuItem> items) { context_menu_ = std::move(items); }
+  // The menu key and Shift+F10 open it from the keyboard, at the window's
+  // top left corner.
+  void setContextMenu(std::vector<MenuItem> items);
   const std::vector<MenuItem>& contextMenu() const { return context_menu_; }
   // Shows `items` at `at` (client coordinates), waits for the user and runs
   // the command of the item chosen, if any.
@@ -175,6 +191,10 @@ class Window {
   virtual WindowClass GetWindowClass() const { return {}; }
   // The user asked to close the window (its close box, Alt+F4).
   virtual void closeRequested() { CloseWindow(); }
+  // Whether files may be dropped on the window (asked once, when it is
+  // made), and the local files dropped, in the order given.
+  virtual bool acceptsFiles() const { return false; }
+  virtual void filesDropped(const std::vector<std::string>& /*paths*/) {}
 
  protected:
   virtual std::unique_ptr<WindowPeer> makePeer();

@@ -34,6 +34,18 @@ inline constexpr int kShowBest = 121;
 inline constexpr int kPrintOutput = 122;
 inline constexpr int kWeighProbabilities = 123;
 inline constexpr int kMaxGapFraction = 124;
+inline constexpr int kRunStatus = 127;  // what the last run left, under the controls
+inline constexpr int kShowProbeTable = 125;
+inline constexpr int kShowOptions = 126;
+
+// OPTIONS_DIALOG
+inline constexpr int kGeneticCodeEdit = 130;
+inline constexpr int kNaEdit = 131;
+inline constexpr int kMgEdit = 132;
+inline constexpr int kDntpEdit = 133;
+inline constexpr int kOligoEdit = 134;
+inline constexpr int kMaxDegeneracyEdit = 135;
+inline constexpr int kMinBaseProbabilityEdit = 136;
 
 // RENAME_DIALOG
 inline constexpr int kRenameEdit = 101;

@@ -46,7 +46,7 @@ constexpr ControlKind kGroup = ControlKind::GroupBox;
 const platform::DialogTemplate MAIN_DIALOG{
     "MAIN_DIALOG",
     "Tarvelin",
-    {14, 20, 14 + 278, 20 + 189},
+    {14, 20, 14 + 278, 20 + 225},
     {
         label(kNoControlId, "Alignment File", 10, 12, 50, 8),
         framedLabel(kAlignmentName, "Not selected", 90, 11, 80, 10),
@@ -79,6 +79,9 @@ const platform::DialogTemplate MAIN_DIALOG{
         control(kNew, kButton, "N&ew", 215, 167, 24, 14),
         control(kShowBest, kButton, "Show &Best Oligos", 100, 149, 70, 14),
         control(kPrintOutput, kButton, "Print &Output", 185, 139, 65, 14),
+        control(kShowProbeTable, kButton, "Probe &Table", 215, 185, 59, 14),
+        control(kShowOptions, kButton, "Opt&ions\u2026", 95, 185, 115, 14),
+        framedLabel(kRunStatus, "", 5, 203, 268, 18),
     }};
 
 const platform::DialogTemplate RENAME_DIALOG{
@@ -108,6 +111,29 @@ const platform::DialogTemplate STARTSTOP_DIALOG{
         edit(kWindowEdit, 89, 64, 30, 12),
     }};
 
+const platform::DialogTemplate OPTIONS_DIALOG{
+    "OPTIONS_DIALOG",
+    "Options",
+    {24, 24, 24 + 220, 24 + 172},
+    {
+        label(kNoControlId, "Genetic code (NCBI table; empty: the codon table's)", 8, 8, 150, 16),
+        edit(kGeneticCodeEdit, 165, 8, 45, 12),
+        label(kNoControlId, "Na+ (mM)", 8, 30, 150, 8),
+        edit(kNaEdit, 165, 28, 45, 12),
+        label(kNoControlId, "Mg2+ (mM)", 8, 46, 150, 8),
+        edit(kMgEdit, 165, 44, 45, 12),
+        label(kNoControlId, "dNTP (mM)", 8, 62, 150, 8),
+        edit(kDntpEdit, 165, 60, 45, 12),
+        label(kNoControlId, "Oligo concentration (nM)", 8, 78, 150, 8),
+        edit(kOligoEdit, 165, 76, 45, 12),
+        label(kNoControlId, "Most oligos in a degenerate probe", 8, 98, 150, 8),
+        edit(kMaxDegeneracyEdit, 165, 96, 45, 12),
+        label(kNoControlId, "Least probability of a base in it", 8, 114, 150, 8),
+        edit(kMinBaseProbabilityEdit, 165, 112, 45, 12),
+        control(kIdOk, kDefault, "OK", 60, 148, 40, 14),
+        control(kIdCancel, kButton, "Cancel", 120, 148, 40, 14),
+    }};
+
 const platform::DialogTemplate PRINT_DLG{
     "PRINT_DLG",
     "PRINTING",
@@ -119,7 +145,7 @@ const platform::DialogTemplate PRINT_DLG{
 
 const platform::DialogTemplate& dialogTemplate(std::string_view name) {
   for (const platform::DialogTemplate* candidate :
-       {&MAIN_DIALOG, &RENAME_DIALOG, &STARTSTOP_DIALOG, &PRINT_DLG}) {
+       {&MAIN_DIALOG, &RENAME_DIALOG, &STARTSTOP_DIALOG, &OPTIONS_DIALOG, &PRINT_DLG}) {
     if (candidate->name == name) return *candidate;
   }
   std::fprintf(stderr, "tarvelin: no dialog template %.*s\n", static_cast<int>(name.size()),

@@ -12,6 +12,7 @@ namespace tarvelin::resources {
 extern const platform::DialogTemplate MAIN_DIALOG;
 extern const platform::DialogTemplate RENAME_DIALOG;
 extern const platform::DialogTemplate STARTSTOP_DIALOG;
+extern const platform::DialogTemplate OPTIONS_DIALOG;
 extern const platform::DialogTemplate PRINT_DLG;
 
 // The template of this name; every name the program uses exists, so an

@@ -2,6 +2,7 @@
 
 #include "engine/calculation/gap_rule.h"
 #include "engine/calculation/unranked_windows.h"
+#include "engine/codons/genetic_codes.h"
 #include "engine/io/file_names.h"
 #include "engine/io/number_fields.h"
 #include "engine/run_driver.h"
@@ -9,15 +10,15 @@
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "resources/the_icon.h"
+#include "shell/kept_selections.h"
 #include "shell/rename_dialog.h"
+#include "shell/run_status.h"
 #include "shell/start_stop_dialog.h"
 
 namespace tarvelin {
 namespace {
 
-constexpr const char* kNotRun = "You have not run the program!";
 constexpr const char* kNotSeen = "You have not seen or printed graphic output";
-constexpr const char* kNotPrinted = "You have not printed your graphic output";
 // New writes the lower-case form, the template the upper-case one.
 constexpr const char* kNotSelected = "Not selected";
 constexpr const char* kNoGapFraction = "Max gap fraction must be a number from 0 to 1";
@@ -33,6 +34,36 @@ const platform::FileFilter kAlignmentFiles = {
 const platform::FileFilter kCodonFiles = {"*.cod", "*.cod *.cut *.txt *.gz"};
 const platform::FileFilter kDendrogramFiles = {"*.fig", "*.fig *.dnd *.ph *.nwk *.tree *.gz"};
 const platform::FileFilter kUserWeightsFiles = {"*.*"};
+
+struct FileDialog {
+  FileKind kind;
+  const char* title;
+  const platform::FileFilter& filter;
+};
+const FileDialog kFileDialogs[] = {
+    {FileKind::Alignment, "Select Alignment File", kAlignmentFiles},
+    {FileKind::Codons, "Select Codon Preference File", kCodonFiles},
+    {FileKind::UserWeights, "Select User Weights File", kUserWeightsFiles},
+    {FileKind::Dendrogram, "Select Dendrogram File", kDendrogramFiles},
+};
+
+// What the weighting and the check boxes do, where the pointer rests.
+const std::pair<int, const char*> kTooltips[] = {
+    {kNoWeights, "Every sequence counts once"},
+    {kUserWeights, "Weights from a file: a sequence name and a weight per line"},
+    {kGersteinWeights, "Weights from a tree of the sequences, by the Gerstein algorithm"},
+    {kWeighProbabilities,
+     "Let the weights act on the base probabilities; without it they are only listed in the "
+     "report"},
+    {kOmitGaps, "Leave out of the ranking every window that holds a gap in any sequence"},
+};
+
+const FileDialog& fileDialog(FileKind kind) {
+  for (const FileDialog& dialog : kFileDialogs) {
+    if (dialog.kind == kind) return dialog;
+  }
+  return kFileDialogs[0];
+}
 
 }  // namespace
 
@@ -55,6 +86,9 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kPrintGraph, &AppDialog::IDPrint},
                                     {kShowBest, &AppDialog::IDShowBest},
                                     {kPrintOutput, &AppDialog::IDPrintOut},
+                                    {kShowProbeTable, &AppDialog::IDProbeTable},
+                                    {kShowOptions, &AppDialog::IDOptions},
+                                    {kWeighProbabilities, &AppDialog::keep},
                                 });
   bindMessage(kResultClosedMessage, [this] { GoTop(); });
 }
@@ -68,8 +102,46 @@ AppDialog::~AppDialog() {
 platform::WindowClass AppDialog::GetWindowClass() const { return {&resources::THE_ICON()}; }
 
 void AppDialog::SetupWindow() {
+  for (const auto& [id, tip] : kTooltips) SetControlTooltip(id, tip);
   Reset();
-  Check();
+  takeSelections(keptSelections(backend().settings()));
+  last_stretch_ = keptStretch(backend().settings());
+  options_ = keptRunOptions(backend().settings());
+  takeStartFiles();
+}
+
+void AppDialog::takeSelections(const Selections& kept) {
+  const struct {
+    const std::string& path;
+    std::string& member;
+    int name_id;
+  } files[] = {{kept.alignment, st.msffile, kAlignmentName},
+               {kept.codons, st.codfile, kCodonName},
+               {kept.user_weights, st.userfile, kUserWeightsName},
+               {kept.dendrogram, st.figfile, kDendrogramName}};
+  for (const auto& file : files) {
+    if (file.path.empty()) continue;
+    file.member = file.path;
+    showName(file.name_id, file.path);
+  }
+  if (!kept.alignment.empty()) nameReport();
+  SetCheck(kOmitGaps, kept.omit_gaps);
+  EnableControl(kMaxGapFraction, kept.omit_gaps);
+  SetCheck(kWeighProbabilities, kept.weigh_probabilities);
+  SetCheck(kNoWeights, kept.mode == NONE);
+  SetCheck(kUserWeights, kept.mode == USER);
+  SetCheck(kGersteinWeights, kept.mode == GERS);
+  setWeighting(kept.mode);
+}
+
+void AppDialog::keep() {
+  keepSelections(backend().settings(), st, IsChecked(kWeighProbabilities), IsChecked(kOmitGaps));
+}
+
+void AppDialog::nameReport() {
+  st.outfile = ChangeExt(st.msffile, "out");
+  showName(kOutputName, st.outfile);
+  EnableControl(kRenameOutput, true);
 }
 
 void AppDialog::Reset() {
@@ -80,13 +152,14 @@ void AppDialog::Reset() {
   st.figfile.clear();
   st.outfile.clear();
   Status = GETFILES;
+  report_printed_ = false;
   st.OmitGaps = 1;
   st.max_gap_fraction = 0;
   st.IgnoreCase = 1;
   st.WeighProbs = 0;
   FreeMemory(st);
   for (int id : {kRunCalculation, kSelectUserWeights, kSelectDendrogram, kRenameOutput,
-                 kDisplayGraph, kPrintGraph, kWeighProbabilities}) {
+                 kDisplayGraph, kPrintGraph, kWeighProbabilities, kShowProbeTable}) {
     EnableControl(id, false);
   }
   SetCheck(kNoWeights, true);
@@ -96,29 +169,37 @@ void AppDialog::Reset() {
   EnableControl(kMaxGapFraction, true);
 }
 
+bool AppDialog::selectionsComplete() const {
+  const bool weights_given = (st.TheMode == NONE) || (st.TheMode == USER && !st.userfile.empty()) ||
+                             (st.TheMode == GERS && !st.figfile.empty());
+  return !st.msffile.empty() && !st.codfile.empty() && weights_given;
+}
+
 void AppDialog::Check() {
+  const bool ready = selectionsComplete();
+  // The selections stay after a run, so that a run with one change (another
+  // weighting, the gaps kept) is one click away; it replaces the results.
+  EnableControl(kRunCalculation, ready);
   switch (Status) {
     case GETFILES:
-    case CANCALC: {
-      EnableControl(kRunCalculation, false);
-      EnableControl(kPrintOutput, false);
-      EnableControl(kShowBest, false);
-      const bool weights_given = (st.TheMode == NONE) ||
-                                 (st.TheMode == USER && !st.userfile.empty()) ||
-                                 (st.TheMode == GERS && !st.figfile.empty());
-      if (st.msffile.empty() || st.codfile.empty() || !weights_given) return;
-      Status = CANCALC;
-      EnableControl(kRunCalculation, true);
+    case CANCALC:
+      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest, kShowProbeTable}) {
+        EnableControl(id, false);
+      }
+      if (ready) Status = CANCALC;
       break;
-    }
     case CALCDONE:
       EnableControl(kDisplayGraph, true);
-      EnableControl(kRunCalculation, false);
+      EnableControl(kPrintGraph, false);
       EnableControl(kPrintOutput, true);
       EnableControl(kShowBest, true);
+      EnableControl(kShowProbeTable, true);
       break;
     case GRAPHDRAWN:
-      EnableControl(kPrintGraph, true);
+    case ALLDONE:
+      for (int id : {kDisplayGraph, kPrintGraph, kPrintOutput, kShowBest, kShowProbeTable}) {
+        EnableControl(id, true);
+      }
       break;
     default:
       break;
@@ -126,54 +207,48 @@ void AppDialog::Check() {
 }
 
 bool AppDialog::CanClose() {
-  const char* question = nullptr;
-  switch (Status) {
-    case GETFILES:
-    case CANCALC:
-      question = kNotRun;
-      break;
-    case CALCDONE:
-      question = kNotSeen;
-      break;
-    case GRAPHDRAWN:
-      question = kNotPrinted;
-      break;
-    default:
-      return true;
-  }
-  return MessageBox(question, kProgramCaption, platform::BoxIcon::Stop,
+  // Only a run whose graph was never displayed nor printed, and whose report
+  // was never printed, would be lost without a trace beyond the report file.
+  if (Status != CALCDONE || report_printed_) return true;
+  return MessageBox(kNotSeen, kProgramCaption, platform::BoxIcon::Question,
                     platform::BoxButtons::OkCancel) == platform::BoxAnswer::Ok;
 }
 
-bool AppDialog::selectFile(const platform::FileFilter& filter, std::string& member, int name_id) {
-  const std::optional<std::string> path = backend().openFile(this, filter);
+void AppDialog::showName(int name_id, const std::string& path) {
+  SetControlText(name_id, GetName(path));
+  SetControlTooltip(name_id, path);
+}
+
+bool AppDialog::selectFile(FileKind kind, std::string& member, int name_id) {
+  platform::Settings& settings = backend().settings();
+  const FileDialog& dialog = fileDialog(kind);
+  const std::optional<std::string> path =
+      backend().openFile(this, {dialog.title, dialog.filter, startFolder(settings, kind)});
   if (!path) return false;
   member = *path;
-  SetControlText(name_id, GetName(member));
+  showName(name_id, member);
+  keepFolder(settings, kind, member);
+  keep();
   return true;
 }
 
 void AppDialog::IDSelMsf() {
-  if (selectFile(kAlignmentFiles, st.msffile, kAlignmentName)) {
-    st.outfile = ChangeExt(st.msffile, "out");
-    SetControlText(kOutputName, GetName(st.outfile));
-    EnableControl(kRenameOutput, true);
-  }
+  if (selectFile(FileKind::Alignment, st.msffile, kAlignmentName)) nameReport();
   Check();
 }
 
 void AppDialog::IDSelCod() {
-  selectFile(kCodonFiles, st.codfile, kCodonName);
+  selectFile(FileKind::Codons, st.codfile, kCodonName);
   Check();
 }
 
 void AppDialog::IDUserSel() {
-  selectFile(kUserWeightsFiles, st.userfile, kUserWeightsName);
+  selectFile(FileKind::UserWeights, st.userfile, kUserWeightsName);
   Check();
 }
 
 void AppDialog::IDFigSel() {
-  selectFile(kDendrogramFiles, st.figfile, kDendrogramName);
+  selectFile(FileKind::Dendrogram, st.figfile, kDendrogramName);
   Check();
 }
 
@@ -187,13 +262,21 @@ void AppDialog::setWeighting(WMODE mode) {
   Check();
 }
 
-void AppDialog::IDNoWt() { setWeighting(NONE); }
-void AppDialog::IDUserWt() { setWeighting(USER); }
-void AppDialog::IDGers() { setWeighting(GERS); }
+void AppDialog::IDNoWt() { chooseWeighting(NONE); }
+void AppDialog::IDUserWt() { chooseWeighting(USER); }
+void AppDialog::IDGers() { chooseWeighting(GERS); }
+
+void AppDialog::chooseWeighting(WMODE mode) {
+  setWeighting(mode);
+  keep();
+}
 
 // The tolerance applies to the windows left out, so it is offered only while
 // they are.
-void AppDialog::IDOmitGaps() { EnableControl(kMaxGapFraction, IsChecked(kOmitGaps)); }
+void AppDialog::IDOmitGaps() {
+  EnableControl(kMaxGapFraction, IsChecked(kOmitGaps));
+  keep();
+}
 
 bool AppDialog::readGapFraction() {
   st.max_gap_fraction = 0;
@@ -220,7 +303,7 @@ void AppDialog::IDRename() {
   RenameDialog rename(this, resources::dialogTemplate("RENAME_DIALOG"), buffer);
   if (rename.Execute() == platform::kIdOk) {
     st.outfile = buffer;
-    SetControlText(kOutputName, GetName(st.outfile));
+    showName(kOutputName, st.outfile);
   }
   Check();
 }
@@ -231,15 +314,30 @@ void AppDialog::IDRun() {
   // A new run replaces the arrays that open result windows draw from.
   destroyOwnedWindows();
   calc_ = nullptr;
+  const int last_weigh = st.WeighProbs;
+  const int last_omit = st.OmitGaps;
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
-  switch (runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
+  st.genetic_code = options_.genetic_code ? findGeneticCode(*options_.genetic_code) : nullptr;
+  keep();
+  EnableWindow(false);
+  const RunOutcome outcome = runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0);
+  EnableWindow(true);
+  const bool cancelled = calc_ != nullptr && calc_->cancelled();
+  closeProgress();
+  SetControlText(kRunStatus, runStatus(outcome, st, cancelled));
+  switch (outcome) {
     case RunOutcome::Done:
       Status = CALCDONE;
+      report_printed_ = false;
       showUnrankedWindows();
       break;
-    case RunOutcome::ReportFailed:
-      break;
     case RunOutcome::Declined:
+      // Nothing was read or written: the arrays and the report are the last
+      // run's still, and so are its result buttons.
+      st.WeighProbs = last_weigh;
+      st.OmitGaps = last_omit;
+      break;
+    case RunOutcome::ReportFailed:
     case RunOutcome::Abandoned:
       // The selections are still complete: Check makes it CANCALC again, so
       // the user can correct a file and run once more.
@@ -259,9 +357,18 @@ void AppDialog::IDNew() {
   SetCheck(kGersteinWeights, false);
   for (int id : {kAlignmentName, kCodonName, kUserWeightsName, kDendrogramName}) {
     SetControlText(id, kNotSelected);
+    SetControlTooltip(id, "");
   }
   SetControlText(kOutputName, "");
+  SetControlTooltip(kOutputName, "");
+  SetControlText(kRunStatus, "");
+  keep();
   Check();
+}
+
+void AppDialog::IDOptions() {
+  OptionsDialog dialog(this, options_);
+  if (dialog.Execute() == platform::kIdOk) keepRunOptions(backend().settings(), options_);
 }
 
 void AppDialog::IDClose() { CloseWindow(); }
@@ -271,13 +378,19 @@ void AppDialog::GoTop() { Show(platform::ShowMode::Normal); }
 Answer AppDialog::showMessage(const Message& message) { return showMessageFrom(*this, message); }
 
 bool AppDialog::askStartStop(long columns, long& start, long& stop, long& window) {
+  start = last_stretch_.start;
+  stop = last_stretch_.stop;
+  window = last_stretch_.window;
   StartStopDialog dialog(this, resources::dialogTemplate("STARTSTOP_DIALOG"), columns, &start,
                          &stop, &window);
-  return dialog.Execute() == platform::kIdOk;
+  if (dialog.Execute() != platform::kIdOk) return false;
+  last_stretch_ = {start, stop, window};
+  keepStretch(backend().settings(), last_stretch_);
+  return true;
 }
 
 void AppDialog::progressShow() {
-  progressClose();
+  if (calc_ != nullptr) return;
   calc_ = own(std::make_unique<CalcWindow>(this, kProgramCaption));
   calc_->Create();
 }
@@ -288,7 +401,22 @@ void AppDialog::progressRepaint() {
   calc_->UpdateWindow();
 }
 
-void AppDialog::progressClose() {
+// The window stays for the rest of the run, which has steps after the
+// probabilities; closeProgress ends it with the run.
+void AppDialog::progressClose() {}
+
+bool AppDialog::progress(RunStep step, long done, long total) {
+  progressShow();
+  calc_->setProgress(progressLine(stepText(step), done, total));
+  // In the probabilities the engine's own repaint follows at once.
+  if (step != RunStep::Probabilities) progressRepaint();
+  // The Cancel button's click comes in here; the main dialog is disabled
+  // meanwhile, so no other command can start.
+  backend().pumpEvents();
+  return calc_ != nullptr && !calc_->cancelled();
+}
+
+void AppDialog::closeProgress() {
   if (calc_ == nullptr) return;
   destroyOwned(calc_);
   calc_ = nullptr;

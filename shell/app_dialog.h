@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
@@ -19,6 +20,8 @@
 #include "platform/dialog.h"
 #include "platform/file_filter.h"
 #include "shell/calc_window.h"
+#include "shell/kept_selections.h"
+#include "shell/options_dialog.h"
 
 namespace tarvelin {
 
@@ -41,6 +44,17 @@ class AppDialog : public platform::Dialog, public RunHost {
   void Check();
   // The start: no selections, state GETFILES, the run arrays released.
   void Reset();
+  // Selects the files of `kept` that are given, and its weighting and check
+  // boxes.
+  void takeSelections(const Selections& kept);
+  // The files named on the command line (taking_files.cpp): the alignment,
+  // then the codon table; either may be missing. They are selected over the
+  // kept selections, when the dialog is made or at once when it is.
+  void openWith(const std::vector<std::string>& files);
+  // Files dropped on the dialog are taken by what they hold: alignments and
+  // codon tables; one that cannot be read says so.
+  bool acceptsFiles() const override { return true; }
+  void filesDropped(const std::vector<std::string>& paths) override;
 
   // Command handlers, by control.
   void IDSelMsf();
@@ -56,9 +70,12 @@ class AppDialog : public platform::Dialog, public RunHost {
   void IDNew();
   void IDClose();
   // The results (results_commands.cpp): the graph window, the best-oligo
-  // window, printing the report and the graph, all offered by graphics/.
+  // window, the probe table window, printing the report and the graph, all
+  // offered by graphics/.
   void IDGraph();
   void IDShowBest();
+  void IDProbeTable();
+  void IDOptions();
   void IDPrintOut();
   void IDPrint();
   // Brings the dialog back, when a result window that it owns has closed.
@@ -70,16 +87,31 @@ class AppDialog : public platform::Dialog, public RunHost {
   void progressShow() override;
   void progressRepaint() override;
   void progressClose() override;
+  bool progress(RunStep step, long done, long total) override;
 
   int Status = GETFILES;
   // The flags of the print job running now.
   PrintFlags printing;
 
  private:
-  // Runs the file-open dialog; on OK stores the path in `member` and shows
-  // its name in `name_id`. Returns whether a file was chosen.
-  bool selectFile(const platform::FileFilter& filter, std::string& member, int name_id);
+  // The alignment, the codons and the file of the weighting chosen.
+  bool selectionsComplete() const;
+  // Runs the file-open dialog for `kind`, in the folder last used for it; on
+  // OK stores the path in `member`, shows its name in `name_id` and keeps
+  // the folder and the selections. Returns whether a file was chosen.
+  bool selectFile(FileKind kind, std::string& member, int name_id);
   void setWeighting(WMODE mode);
+  void chooseWeighting(WMODE mode);
+  // Shows `path`'s name in control `name_id`, the whole path as its tooltip.
+  void showName(int name_id, const std::string& path);
+  // The report named after the alignment, and Rename offered.
+  void nameReport();
+  // Keeps the selections in the settings, for the next start.
+  void keep();
+  // Selects `path` (made absolute) as the alignment or the codon table, and
+  // keeps its folder and the selections.
+  void takeFile(FileKind kind, const std::string& path);
+  void takeStartFiles();
   // The gap rule's tolerance from its field into st.max_gap_fraction (0 while
   // gaps are kept); false after saying that the field holds no fraction.
   bool readGapFraction();
@@ -88,8 +120,19 @@ class AppDialog : public platform::Dialog, public RunHost {
   // The print dialog; on cancel (or no printer) says so and returns nothing.
   std::unique_ptr<platform::PrintJob> choosePrinter(const platform::PrintOptions& options);
 
+  // Closes the progress window at the end of a run.
+  void closeProgress();
+
   RunState& st;
   CalcWindow* calc_ = nullptr;
+  // The report of the last run went to a printer.
+  bool report_printed_ = false;
+  // What the start/stop dialog accepted last, proposed by the next one
+  // (zeros: none yet); kept from one start of the program to the next.
+  Stretch last_stretch_;
+  std::vector<std::string> start_files_;
+  // The Options dialog's values, kept from one start to the next.
+  RunOptions options_;
 };
 
 }  // namespace tarvelin

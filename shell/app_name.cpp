@@ -4,9 +4,13 @@
 
 namespace tarvelin {
 
-AppName::AppName(platform::Backend& backend, RunState& st)
-    : Application(backend, "Tarvelin"), st_(st) {}
+AppName::AppName(platform::Backend& backend, RunState& st, std::vector<std::string> files)
+    : Application(backend, "Tarvelin"), st_(st), files_(std::move(files)) {}
 
-void AppName::InitMainWindow() { setMainWindow(std::make_unique<AppDialog>(backend(), st_)); }
+void AppName::InitMainWindow() {
+  auto dialog = std::make_unique<AppDialog>(backend(), st_);
+  dialog->openWith(files_);
+  setMainWindow(std::move(dialog));
+}
 
 }  // namespace tarvelin

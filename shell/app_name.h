@@ -3,6 +3,9 @@
 // program and belongs to whoever constructs the application.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/run_state.h"
 #include "platform/application.h"
 
@@ -10,13 +13,15 @@ namespace tarvelin {
 
 class AppName : public platform::Application {
  public:
-  AppName(platform::Backend& backend, RunState& st);
+  // `files` are selected at the start: the alignment, then the codon table.
+  AppName(platform::Backend& backend, RunState& st, std::vector<std::string> files = {});
 
  protected:
   void InitMainWindow() override;
 
  private:
   RunState& st_;
+  std::vector<std::string> files_;
 };
 
 }  // namespace tarvelin

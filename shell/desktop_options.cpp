@@ -4,11 +4,12 @@ namespace tarvelin {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tarvelin [--help] [--version] [Qt options]\n"
+    "Usage: tarvelin [--help] [--version] [Qt options] [ALIGNMENT [CODONS]]\n"
     "\n"
     "Designs oligonucleotide probes from a protein alignment: the desktop program.\n"
     "Its main window chooses the alignment, the codon preference table and the\n"
-    "weighting, runs the calculation, and shows and prints the results.\n"
+    "weighting, runs the calculation, and shows and prints the results. ALIGNMENT\n"
+    "and CODONS, when given, are selected at the start.\n"
     "\n"
     "Options:\n"
     "  -h,--help                   show this text\n"
@@ -18,7 +19,8 @@ constexpr const char* kHelp =
     "set QT_QPA_PLATFORM=offscreen, or use tarvelin-batch for runs without windows\n"
     "(tarvelin-batch --help lists its flags).\n"
     "\n"
-    "Exit status: 0 when the program ends normally, 1 when it cannot start.\n";
+    "Exit status: 0 when the program ends normally, 1 when it cannot start,\n"
+    "2 on a usage error.\n";
 
 }  // namespace
 
@@ -28,6 +30,18 @@ std::optional<std::string> desktopOptionText(const std::vector<std::string>& arg
     if (arg == "--version") return std::string("tarvelin ") + TARVELIN_VERSION + "\n";
   }
   return std::nullopt;
+}
+
+std::vector<std::string> desktopFiles(const std::vector<std::string>& args, std::string& error) {
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (!arg.empty() && arg[0] != '-') files.push_back(arg);
+  }
+  if (files.size() > 2) {
+    error = "tarvelin: at most two files, ALIGNMENT and CODONS (tarvelin --help)";
+    files.clear();
+  }
+  return files;
 }
 
 }  // namespace tarvelin

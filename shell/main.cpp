@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_settings.h"
 #include "shell/app_name.h"
 #include "shell/desktop_options.h"
 
@@ -19,7 +20,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
+  // Qt has taken its own options out of argv by now.
+  std::string usage;
+  std::vector<std::string> files = tarvelin::desktopFiles({argv + 1, argv + argc}, usage);
+  if (!usage.empty()) {
+    std::fprintf(stderr, "%s\n", usage.c_str());
+    return 2;
+  }
+  backend->setSettings(tarvelin::platform::createQtSettings());
   tarvelin::RunState state;
-  tarvelin::AppName app(*backend, state);
+  tarvelin::AppName app(*backend, state, std::move(files));
   return app.Run();
 }

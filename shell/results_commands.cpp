@@ -4,6 +4,8 @@
 // them and keep the workflow state.
 #include "graphics/graph_window.h"
 #include "graphics/print_pages.h"
+#include "graphics/probe_table_window.h"
+#include "graphics/result_window_keys.h"
 #include "graphics/sh_window.h"
 #include "shell/app_dialog.h"
 
@@ -17,9 +19,19 @@ constexpr const char* kPrintingOutput = "Printing Tarvelin Output";
 constexpr const char* kPrintingGraph = "Printing Tarvelin Graph";
 
 // The report's dialog offers neither a page range nor a selection; the
-// graph's leaves both in, though a job prints its one page whatever is chosen.
-constexpr platform::PrintOptions kReportPrintOptions{false, false, true};
-constexpr platform::PrintOptions kGraphPrintOptions{true, true, true};
+// graph's leaves both in, though a job prints its one page whatever is
+// chosen, and proposes landscape, the shape of the chart on screen.
+constexpr platform::PrintOptions kReportPrintOptions{false, false, true, false};
+constexpr platform::PrintOptions kGraphPrintOptions{true, true, true, true};
+
+// Sizes that show a result at first: the graph as wide as a screen's
+// chart needs, the best-oligo window its 21 lines and the width of a line.
+constexpr int kGraphWidth = 900;
+constexpr int kGraphHeight = 600;
+constexpr int kBestOligoWidth = 720;
+constexpr int kBestOligoHeight = 420;
+constexpr int kProbeTableWidth = 1100;
+constexpr int kProbeTableHeight = 520;
 
 }  // namespace
 
@@ -33,22 +45,47 @@ std::unique_ptr<platform::PrintJob> AppDialog::choosePrinter(
 }
 
 void AppDialog::IDGraph() {
+  // One graph of a run: pressing again brings it to the front.
+  if (GraphWindow* shown = findOwned<GraphWindow>()) {
+    shown->BringToFront();
+    return;
+  }
   GraphWindow* graph = own(std::make_unique<GraphWindow>(this, "", st));
+  applyKeptSize(*graph, kGraphSizeKey, kGraphWidth, kGraphHeight);
   if (!graph->Create()) {
     destroyOwned(graph);
     return;
   }
   Status = GRAPHDRAWN;
   Check();
-  graph->Show(platform::ShowMode::Maximized);
+  graph->Show(platform::ShowMode::Normal);
 }
 
 void AppDialog::IDShowBest() {
-  ShWindow* best = own(std::make_unique<ShWindow>(this, st));
+  if (ShWindow* shown = findOwned<ShWindow>()) {
+    shown->BringToFront();
+    return;
+  }
+  ShWindow* best = own(std::make_unique<ShWindow>(this, st, options_.table));
+  applyKeptSize(*best, kBestOligoSizeKey, kBestOligoWidth, kBestOligoHeight);
   if (best->Create()) {
-    best->Show(platform::ShowMode::Maximized);
+    best->Show(platform::ShowMode::Normal);
   } else {
     destroyOwned(best);
+  }
+}
+
+void AppDialog::IDProbeTable() {
+  if (ProbeTableWindow* shown = findOwned<ProbeTableWindow>()) {
+    shown->BringToFront();
+    return;
+  }
+  ProbeTableWindow* table = own(std::make_unique<ProbeTableWindow>(this, st, options_.table));
+  applyKeptSize(*table, kProbeTableSizeKey, kProbeTableWidth, kProbeTableHeight);
+  if (table->load() && table->Create()) {
+    table->Show(platform::ShowMode::Normal);
+  } else {
+    destroyOwned(table);
   }
 }
 
@@ -61,6 +98,7 @@ void AppDialog::IDPrintOut() {
   }
   runPrintJob(*this, printing, *job, kPrintingOutput,
               [this](platform::PrintJob& j) { printReportPages(j, st, printing); });
+  if (printing.bError == 0 && printing.bUserAbort == 0) report_printed_ = true;
 }
 
 void AppDialog::IDPrint() {

@@ -19,8 +19,18 @@ StartStopDialog::StartStopDialog(platform::Window* parent, const platform::Dialo
 
 void StartStopDialog::SetupWindow() {
   SetControlText(kColumnsText, format("There are %ld AmAcids.\nStart and finish points: ", max));
-  *lw = kDefaultWindow;
-  SetControlText(kWindowEdit, std::to_string(kDefaultWindow));
+  // The values proposed stand only while they fit this alignment; otherwise
+  // the whole alignment is proposed.
+  if (*s1 < 1 || *s2 <= *s1 || *s2 > max) {
+    *s1 = 1;
+    *s2 = max;
+  }
+  if (*lw <= 0) *lw = kDefaultWindow;
+  for (const auto& [id, value] :
+       {std::pair{kStartEdit, *s1}, {kStopEdit, *s2}, {kWindowEdit, *lw}}) {
+    SetControlText(id, std::to_string(value));
+    SetIntegerOnly(id);
+  }
 }
 
 bool StartStopDialog::CanClose() {

@@ -12,7 +12,10 @@ namespace tarvelin {
 class StartStopDialog : public platform::Dialog {
  public:
   // `n` is the number of alignment columns; the values go to *ss1, *ss2 and
-  // *lwin (start, stop, window length).
+  // *lwin (start, stop, window length). Their values on entry are proposed
+  // in the fields: start and stop when they make a stretch of this
+  // alignment (1 and `n` otherwise), the window when positive (20
+  // otherwise). The fields take only digits and a sign.
   StartStopDialog(platform::Window* parent, const platform::DialogTemplate& dialog, long n,
                   long* ss1, long* ss2, long* lwin);
 

@@ -161,26 +161,37 @@ void modelChunk(RunState& st, long first, long count, bool weighted, double W, C
 
 void columnFrequencies(RunState& st) { frequencies(st.nres, st.NSEQ, st.prob); }
 
-void GetProb(RunState& st, RunHost& host) {
+bool GetProb(RunState& st, RunHost& host) {
   host.progressShow();
+  st.nbase = 0;
   const bool weighted = weighsProbabilities(st);
   st.probabilities_weighted = weighted;
   const double W = weighted ? totalWeight(st) : 0;
   const long columns = std::max(0L, st.istop - st.istart);
+  const long total = std::max(1L, columns);
   Column last{};
-  forEachChunk((columns + kChunkColumns - 1) / kChunkColumns, threadCount(st.threads),
-               [&](long chunk) {
-                 const long first = st.istart + chunk * kChunkColumns;
-                 modelChunk(st, first, std::min(kChunkColumns, st.istop - first), weighted, W,
-                            last);
-               },
-               [&](long chunk) {
-                 const long first = st.istart + chunk * kChunkColumns;
-                 const long end = std::min(first + kChunkColumns, st.istop);
-                 for (long c = first; c < end; ++c) {
-                   if (c % 20 == 0) host.progressRepaint();
-                 }
-               });
+  // Progress is told on this thread, column by column as the chunks finish
+  // in order; a cancel stops the chunks not yet started.
+  const bool finished = forEachChunk(
+      (columns + kChunkColumns - 1) / kChunkColumns, threadCount(st.threads),
+      [&](long chunk) {
+        const long first = st.istart + chunk * kChunkColumns;
+        modelChunk(st, first, std::min(kChunkColumns, st.istop - first), weighted, W, last);
+      },
+      [&](long chunk) {
+        const long first = st.istart + chunk * kChunkColumns;
+        const long end = std::min(first + kChunkColumns, st.istop);
+        for (long c = first; c < end; ++c) {
+          if (c % 20 != 0) continue;
+          if (!host.progress(RunStep::Probabilities, c - st.istart, total)) return false;
+          host.progressRepaint();
+        }
+        return true;
+      });
+  if (!finished) {
+    host.progressClose();
+    return false;
+  }
   st.nbase = 3 * columns;
   // The run state keeps the last column's counts and frequencies, as when
   // the columns were worked on one after another.
@@ -189,6 +200,7 @@ void GetProb(RunState& st, RunHost& host) {
     std::copy(std::begin(last.prob), std::end(last.prob), std::begin(st.prob));
   }
   host.progressClose();
+  return true;
 }
 
 }  // namespace tarvelin

@@ -30,7 +30,9 @@ void columnFrequencies(RunState& st);
 // B, Z or J that may be j, and a twentieth of those of an X; W is the sum
 // of all weights, gaps included. Sets st.probabilities_weighted to say which
 // model was used. st.gaps follows the gap rule (gap_rule.h), its shares
-// counted or weighted as the probabilities are.
-void GetProb(RunState& st, RunHost& host);
+// counted or weighted as the probabilities are. Returns false, with the
+// progress window closed and the arrays partly filled, when the host's
+// progress asked to cancel.
+bool GetProb(RunState& st, RunHost& host);
 
 }  // namespace tarvelin

@@ -6,6 +6,20 @@
 
 namespace tarvelin {
 
+const char* stepText(RunStep step) {
+  switch (step) {
+    case RunStep::Reading:
+      return "Reading the input files";
+    case RunStep::Probabilities:
+      return "Computing base probabilities";
+    case RunStep::Scoring:
+      return "Scoring the windows";
+    case RunStep::Table:
+      return "Building the probe table";
+  }
+  return "";
+}
+
 namespace {
 
 constexpr const char* kOverwrite = "Output file already exists\nOverwrite?";

@@ -16,6 +16,12 @@ enum class Answer { Ok, Cancel, Yes, No };
 // the whole program).
 enum class Owner { MainWindow, None };
 
+// The steps of a run that report how far they are.
+enum class RunStep { Reading, Probabilities, Scoring, Table };
+
+// What a progress display calls the step: "Reading the input files", ...
+const char* stepText(RunStep step);
+
 struct Message {
   std::string text;
   std::string caption;
@@ -48,6 +54,14 @@ class RunHost {
   virtual void progressShow() {}
   virtual void progressRepaint() {}
   virtual void progressClose() {}
+
+  // How far the run is: `step` has done `done` of `total` units (columns,
+  // windows; total >= 1), reported as each step starts and then every 20
+  // columns or windows, and always before a repaint of the progress window.
+  // Returns false when the user has asked to cancel: the engine then stops
+  // the step and abandons the run as a failed run, without a message of its
+  // own. By default nothing is shown and the run goes on.
+  virtual bool progress(RunStep /*step*/, long /*done*/, long /*total*/) { return true; }
 };
 
 // The caption of the program's message boxes.

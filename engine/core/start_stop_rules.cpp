@@ -12,6 +12,11 @@ constexpr const char* kStretchRule =
     "(the stretch must satisfy 1 \u2264 start < stop \u2264 %ld columns and stop \u2212 start > "
     "window)";
 constexpr std::size_t kFieldLength = 19;
+constexpr const char* kStartRange = "Start must be a whole number from 1 to %ld";
+constexpr const char* kStopRange = "Stop must be a whole number from %ld to %ld";
+constexpr const char* kWindowRange = "Window length must be a whole number from 1 to %ld";
+constexpr const char* kNoWindowFits = "The stretch from %ld to %ld is too short for any window";
+constexpr const char* kTooFewColumns = "The alignment has %ld columns; a stretch needs two";
 
 bool stretchFits(long columns, long start, long stop) {
   return 1 <= start && start < stop && stop <= columns;
@@ -35,6 +40,22 @@ bool checkFields(long columns, const std::string& start_text, const std::string&
   return windowFits(start, stop, window);
 }
 
+// The first field, in reading order, that breaks the rules, with the range
+// it may take given the fields before it; for fields that did break them.
+// With start and stop in order, only the window can be at fault.
+std::string firstFieldProblem(long columns, const std::string& start_text,
+                              const std::string& stop_text) {
+  if (columns < 2) return format(kTooFewColumns, columns);
+  const std::optional<long> start = readLeadingInteger(start_text);
+  if (!start || *start < 1 || *start >= columns) return format(kStartRange, columns - 1);
+  const std::optional<long> stop = readLeadingInteger(stop_text);
+  if (!stop || *stop <= *start || *stop > columns) {
+    return format(kStopRange, *start + 1, columns);
+  }
+  if (*stop - *start <= 1) return format(kNoWindowFits, *start, *stop);
+  return format(kWindowRange, *stop - *start - 1);
+}
+
 }  // namespace
 
 std::optional<long> readLeadingInteger(const std::string& text) {
@@ -55,7 +76,9 @@ bool acceptStartStop(RunHost& host, long columns, const std::string& start_text,
                      const std::string& stop_text, const std::string& window_text, long& start,
                      long& stop, long& window) {
   if (checkFields(columns, start_text, stop_text, window_text, start, stop, window)) return true;
-  showError(host, kUnacceptible);
+  showError(
+      host, kUnacceptible,
+      firstFieldProblem(columns, start_text, stop_text) + "\n" + format(kStretchRule, columns));
   return false;
 }
 

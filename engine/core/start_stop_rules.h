@@ -17,8 +17,10 @@ std::optional<long> readLeadingInteger(const std::string& text);
 
 // Reads the three fields in turn, storing each value as soon as it is read,
 // and checks 1 <= start < stop <= columns, then window > 0 and
-// stop - start > window. On any failure it shows "Unacceptible values" and
-// returns false; values read before the failure stay stored.
+// stop - start > window. On any failure it shows "Unacceptible values", with
+// the first field that breaks the rules and its allowed range, then the rule,
+// as the detail, and returns false; values read before the failure stay
+// stored.
 bool acceptStartStop(RunHost& host, long columns, const std::string& start_text,
                      const std::string& stop_text, const std::string& window_text, long& start,
                      long& stop, long& window);

@@ -61,13 +61,19 @@ class ChunkRun {
   }
 
   // Calls done for the finished chunks that follow the ones already reported.
-  void report(const std::function<void(long)>& done, long& reported) {
+  void report(const std::function<bool(long)>& done, long& reported) {
     while (!failed_.load() && reported < chunks_ &&
            finished_[reported].load(std::memory_order_acquire)) {
-      if (done) done(reported);
+      if (done && !done(reported)) {
+        stopped_ = true;
+        failed_.store(true);
+        return;
+      }
       ++reported;
     }
   }
+
+  bool stopped() const { return stopped_; }
 
   void rethrow() {
     if (error_ != nullptr) std::rethrow_exception(error_);
@@ -82,13 +88,14 @@ class ChunkRun {
   std::mutex error_mutex_;
   std::exception_ptr error_;
   long error_chunk_ = 0;
+  bool stopped_ = false;  // by done, on the calling thread
 };
 
 }  // namespace
 
-void forEachChunk(long chunks, int threads, const std::function<void(long)>& work,
-                  const std::function<void(long)>& done) {
-  if (chunks <= 0) return;
+bool forEachChunk(long chunks, int threads, const std::function<void(long)>& work,
+                  const std::function<bool(long)>& done) {
+  if (chunks <= 0) return true;
   ChunkRun run(chunks, work);
   std::vector<std::jthread> helpers;
   const long wanted = std::min<long>(threads, chunks) - 1;
@@ -104,6 +111,7 @@ void forEachChunk(long chunks, int threads, const std::function<void(long)>& wor
   helpers.clear();  // joins them
   run.report(done, reported);
   run.rethrow();
+  return !run.stopped();
 }
 
 }  // namespace tarvelin

@@ -21,11 +21,13 @@ int threadCount(int requested);
 // threads, the calling thread among them, and then done(chunk) on the
 // calling thread for each chunk in increasing order (for progress, or for
 // output that must keep its order); done may be empty. Threads that cannot
-// be started leave their share to the others. When a call of `work` throws,
-// no further chunk is started, done is no longer called, and the exception
-// of the lowest chunk that threw is thrown again here once every thread has
-// stopped.
-void forEachChunk(long chunks, int threads, const std::function<void(long)>& work,
-                  const std::function<void(long)>& done = {});
+// be started leave their share to the others. When done returns false (a
+// cancelled run), no further chunk is started and forEachChunk returns
+// false once every thread has stopped; otherwise true. When a call of
+// `work` throws, no further chunk is started, done is no longer called, and
+// the exception of the lowest chunk that threw is thrown again here once
+// every thread has stopped.
+bool forEachChunk(long chunks, int threads, const std::function<void(long)>& work,
+                  const std::function<bool(long)>& done = {});
 
 }  // namespace tarvelin

@@ -66,7 +66,7 @@ bool isLabelChar(char c) {
 // passed over on request.
 class Scanner {
  public:
-  explicit Scanner(std::FILE* fin) : in_(fin) {}
+  explicit Scanner(ByteSource* fin) : in_(fin) {}
 
   // Moves to the next character that is neither white space nor inside a
   // comment. False at the end of the file; commentLine() then tells whether
@@ -386,13 +386,13 @@ bool NewickReader::endBranch() {
 
 }  // namespace
 
-bool isNewick(std::FILE* fin) {
+bool isNewick(ByteSource* fin) {
   bool newick = false;
   {
     Scanner in(fin);
     newick = in.skipSpace() && in.peek() == '(';
   }
-  std::rewind(fin);
+  fin->rewind();
   return newick;
 }
 

@@ -9,6 +9,7 @@
 // read; later lines are ignored whatever they hold.
 #pragma once
 
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 

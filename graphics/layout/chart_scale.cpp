@@ -113,6 +113,10 @@ WindowSpan dotWindows(const ChartScale& scale, long nwindow) {
   return {first, std::max(first, end)};
 }
 
-Rect dotBounds(Point centre) { return {centre.x - 2, centre.y - 2, centre.x + 3, centre.y + 3}; }
+Rect dotBounds(Point centre, int diameter) {
+  const int left = centre.x - diameter / 2;
+  const int top = centre.y - diameter / 2;
+  return {left, top, left + diameter, top + diameter};
+}
 
 }  // namespace tarvelin

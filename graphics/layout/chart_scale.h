@@ -75,7 +75,8 @@ struct WindowSpan {
 // that is every window.
 WindowSpan dotWindows(const ChartScale& scale, long nwindow);
 
-// The bounding rectangle of the filled dot, 5 pixels across, at `centre`.
-Rect dotBounds(Point centre);
+// The bounding rectangle of the filled dot, `diameter` pixels across (5 by
+// default, as on screen), at `centre`.
+Rect dotBounds(Point centre, int diameter = 5);
 
 }  // namespace tarvelin

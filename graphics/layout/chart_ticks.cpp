@@ -55,7 +55,11 @@ std::vector<Tick> yTicks(const ChartScale& scale) {
   const float yd = yTickStep(scale.ymax - scale.ymin);
   const int x = truncToPixel(scale.xawidth);
   const int label_x = truncToPixel(scale.xawidth - kTickLength);
-  for (float yf = scale.ymin; yf <= scale.ymax;) {
+  // A zoom's range starts anywhere; its ticks stand at round values.
+  float first = scale.ymin;
+  const float rounded = std::ceil(scale.ymin / yd) * yd;
+  if (rounded > scale.ymin) first = rounded;
+  for (float yf = first; yf <= scale.ymax;) {
     const int yy = scale.pixelY(yf);
     ticks.push_back(
         {{x, yy}, {label_x, yy}, {{label_x, yy}, format("%3.1f", static_cast<double>(yf))}});

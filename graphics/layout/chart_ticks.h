@@ -41,9 +41,10 @@ long firstXTick(float xmin, int xd);
 // x ticks at xs, xs + xd, ... as long as they do not pass xmax, labelled "%d".
 std::vector<Tick> xTicks(const ChartScale& scale);
 
-// y ticks at ymin, ymin + yd, ... as long as they do not pass ymax, the sum
-// rounded to float at each step, labelled "%3.1f". The labels count up from
-// ymin; they are not moved to multiples of the step.
+// y ticks from the first multiple of yd at or above ymin (ymin itself when
+// the multiple rounds to it, as 0 does in the graph and on the page), then
+// + yd, ... as long as they do not pass ymax, the sum rounded to float at
+// each step, labelled "%3.1f": a zoom's ticks stand at round values.
 std::vector<Tick> yTicks(const ChartScale& scale);
 
 }  // namespace tarvelin

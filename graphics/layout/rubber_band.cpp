@@ -20,8 +20,9 @@ std::optional<DataRange> zoomRange(const std::optional<ChartScale>& scale, Point
   const auto bottom = static_cast<float>(std::max(start.y, finish.y));
   const auto y0 = static_cast<float>(s.y0);
   DataRange range;
-  range.xmin = (left - s.xawidth) / s.xsc;
-  range.xmax = (right - s.xawidth) / s.xsc;
+  // The graph's x starts at 0; a zoom's, which zooms further, at its xmin.
+  range.xmin = (left - s.xawidth) / s.xsc + s.xmin;
+  range.xmax = (right - s.xawidth) / s.xsc + s.xmin;
   range.ymin = (y0 - bottom) / s.ysc + s.ymin;
   range.ymax = (y0 - top) / s.ysc + s.ymin;
   if (!(range.xmax > range.xmin) || !(range.ymax > range.ymin)) return std::nullopt;

@@ -16,7 +16,7 @@ namespace tarvelin {
 bool opensZoom(Point start, Point finish);
 
 // The data range framed by a drag from `start` to `finish` (client pixels),
-// using the scaling of the graph's last paint; the corners may come in
+// using the scaling of the graph's (or a zoom's) last paint; the corners may come in
 // either order. Nothing when the graph has no scale or the drag opens no zoom.
 std::optional<DataRange> zoomRange(const std::optional<ChartScale>& scale, Point start,
                                    Point finish);

@@ -14,6 +14,10 @@ class HeadlessPeer : public WindowPeer {
   ~HeadlessPeer() override { record_.destroyed = true; }
 
   void show(ShowMode mode) override { record_.shown = mode; }
+  void raise() override {
+    if (record_.shown == ShowMode::Hidden) record_.shown = ShowMode::Normal;
+    ++record_.raised;
+  }
   void setTitle(const std::string& title) override { record_.title = title; }
   void setEnabled(bool) override {}
   void invalidate(bool erase) override {
@@ -120,7 +124,7 @@ void HeadlessBackend::onModal(std::string name, std::function<void(Dialog&)> use
 bool HeadlessBackend::scriptDone() const {
   return box_answers_.empty() && file_answers_.empty() && modal_scripts_.empty() &&
          print_answers_.empty() && page_scripts_.empty() && menu_answers_.empty() &&
-         save_answers_.empty() && picture_failures_.empty();
+         save_answers_.empty() && picture_failures_.empty() && pump_scripts_.empty();
 }
 
 void HeadlessBackend::duringPage(int page, std::function<void()> user) {
@@ -200,15 +204,20 @@ std::unique_ptr<PrintJob> HeadlessBackend::printDialog(Window*, const PrintOptio
   if (!printer) return nullptr;
   auto& record = print_jobs_.emplace_back(std::make_unique<PrintRecord>());
   record->options = options;
-  return std::make_unique<HeadlessPrintJob>(*this, *printer, *record);
+  HeadlessPrinter oriented = *printer;
+  if (options.landscape) std::swap(oriented.width, oriented.height);
+  return std::make_unique<HeadlessPrintJob>(*this, oriented, *record);
 }
 
 void HeadlessBackend::pumpEvents() {
-  // The user's actions for this page run once, in the order scripted.
-  for (std::size_t i = 0; i < page_scripts_.size();) {
-    if (page_being_sent_ != 0 && page_scripts_[i].page == page_being_sent_) {
-      const std::function<void()> user = std::move(page_scripts_[i].user);
-      page_scripts_.erase(page_scripts_.begin() + static_cast<std::ptrdiff_t>(i));
+  // The user's actions for this page, or for this pump outside a job, run
+  // once, in the order scripted.
+  std::vector<PageScript>& scripts = page_being_sent_ != 0 ? page_scripts_ : pump_scripts_;
+  const int now = page_being_sent_ != 0 ? page_being_sent_ : ++pumps_;
+  for (std::size_t i = 0; i < scripts.size();) {
+    if (scripts[i].page == now) {
+      const std::function<void()> user = std::move(scripts[i].user);
+      scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(i));
       user();
     } else {
       ++i;
@@ -306,7 +315,9 @@ BoxAnswer HeadlessBackend::messageBox(Window* owner, const MessageBox& box) {
   return answer;
 }
 
-std::optional<std::string> HeadlessBackend::openFile(Window*, const FileFilter& filter) {
+std::optional<std::string> HeadlessBackend::openFile(Window*, const OpenFileRequest& request) {
+  const FileFilter& filter = request.filter;
+  open_dialogs_.push_back(request);
   file_patterns_.push_back(filter.pattern);
   file_filters_.push_back(fileDialogFilters(filter));
   if (file_answers_.empty()) {

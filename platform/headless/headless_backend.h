@@ -44,6 +44,7 @@ struct WindowRecord {
   WindowAttr attr;
   Rect client;
   ShowMode shown = ShowMode::Hidden;
+  int raised = 0;  // times brought to the front
   bool destroyed = false;
   int invalidations = 0;
   std::vector<std::vector<DrawCall>> paints;    // one list of calls per paint
@@ -53,7 +54,7 @@ struct WindowRecord {
 
 // The printer a scripted print dialog returns.
 struct HeadlessPrinter {
-  int width = 2400;  // printable area in device pixels
+  int width = 2400;  // printable area in device pixels, in portrait: a landscape job swaps them
   int height = 3150;
   int pixelsPerInch = 300;
   bool startFails = false;  // the document cannot be started
@@ -111,6 +112,11 @@ class HeadlessBackend : public Backend {
   }
   // While page `page` (from 1) of the next job is sent, `user` acts.
   void duringPage(int page, std::function<void()> user);
+  // The `count`-th time events are pumped outside a print job from now
+  // (1: the next), `user` acts: a click in a progress window, say.
+  void duringPump(int count, std::function<void()> user) {
+    pump_scripts_.push_back({pumps_ + count, std::move(user)});
+  }
   // The next popup menu: the user picks the item of text `item`, or
   // dismisses the menu for std::nullopt.
   void answerMenu(std::optional<std::string> item) { menu_answers_.push_back(std::move(item)); }
@@ -135,6 +141,13 @@ class HeadlessBackend : public Backend {
   void mouseMove(Window& window, Point at);
   void leftUp(Window& window, Point at);
   void rightDown(Window& window, Point at);
+  // Files dragged from a file manager and dropped on `window`; false when
+  // the window takes no files (nothing happens then).
+  static bool drop(Window& window, const std::vector<std::string>& paths) {
+    if (!window.acceptsFiles()) return false;
+    window.filesDropped(paths);
+    return true;
+  }
   // A key pressed while `window` is active; true when it ran a command.
   static bool pressKey(Window& window, KeyChord key) { return window.keyDown(key); }
 
@@ -145,6 +158,8 @@ class HeadlessBackend : public Backend {
   const std::vector<std::vector<std::string>>& fileDialogFilterLists() const {
     return file_filters_;
   }
+  // Every file-open dialog shown, as asked for.
+  const std::vector<OpenFileRequest>& openDialogs() const { return open_dialogs_; }
   const std::vector<std::unique_ptr<WindowRecord>>& windows() const { return windows_; }
   // The last window made with this title, or nullptr.
   const WindowRecord* lastWindowTitled(const std::string& title) const;
@@ -163,7 +178,7 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<WindowPeer> createDialogPeer(Dialog& dialog) override;
   int runModal(Dialog& dialog) override;
   BoxAnswer messageBox(Window* owner, const MessageBox& box) override;
-  std::optional<std::string> openFile(Window* owner, const FileFilter& filter) override;
+  std::optional<std::string> openFile(Window* owner, const OpenFileRequest& request) override;
   std::optional<std::string> saveFile(Window* owner, const SaveFileRequest& request) override;
   void setClipboardText(const std::string& text) override { clipboard_.push_back(text); }
   bool writePicture(const PictureFile& file, const std::function<void(DC&)>& draw,
@@ -197,9 +212,12 @@ class HeadlessBackend : public Backend {
   std::vector<BoxRecord> boxes_;
   std::vector<std::string> file_patterns_;
   std::vector<std::vector<std::string>> file_filters_;
+  std::vector<OpenFileRequest> open_dialogs_;
   std::vector<std::unique_ptr<WindowRecord>> windows_;
   std::deque<std::optional<HeadlessPrinter>> print_answers_;
   std::vector<PageScript> page_scripts_;
+  std::vector<PageScript> pump_scripts_;  // by the number of the pump
+  int pumps_ = 0;
   std::vector<std::unique_ptr<PrintRecord>> print_jobs_;
   int page_being_sent_ = 0;
   std::deque<std::optional<std::string>> menu_answers_;

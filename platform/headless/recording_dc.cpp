@@ -14,6 +14,7 @@ DrawCall& RecordingDC::record(DrawCall::Op op) {
   call.brush = brush_;
   call.mode = mode_;
   call.align = align_;
+  call.clip = clip_;
   return call;
 }
 

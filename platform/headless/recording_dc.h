@@ -8,6 +8,7 @@
 // own: every drawing call carries the state it was drawn with.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct DrawCall {
   Brush brush = Brush::White;
   RasterMode mode = RasterMode::Copy;
   TextPlacement align;
+  std::optional<Rect> clip;  // nothing: the whole client area
   friend bool operator==(const DrawCall&, const DrawCall&) = default;
 };
 
@@ -64,6 +66,7 @@ class RecordingDC : public DC {
   Brush selectBrush(Brush brush) override;
   RasterMode setRasterMode(RasterMode mode) override;
   TextPlacement setTextAlign(TextPlacement align) override;
+  void setClip(const std::optional<Rect>& rect) override { clip_ = rect; }
   void moveTo(int x, int y) override { position_ = {x, y}; }
   void lineTo(int x, int y) override;
   void ellipse(const Rect& box) override;
@@ -82,6 +85,7 @@ class RecordingDC : public DC {
   Brush brush_ = Brush::White;
   RasterMode mode_ = RasterMode::Copy;
   TextPlacement align_;
+  std::optional<Rect> clip_;
   Point position_;
 };
 

@@ -78,6 +78,9 @@ class QtBackend : public Backend {
     QMessageBox dialog(qtIcon(box.icon), QString::fromStdString(box.caption),
                        QString::fromStdString(box.text), qtButtons(box.buttons), parent);
     if (parent == nullptr) dialog.setWindowModality(Qt::ApplicationModal);
+    // The owner may be disabled while the program works (a run asks its
+    // questions then); the box is a window of its own and takes input.
+    dialog.setEnabled(true);
     if (!box.detail.empty()) dialog.setDetailedText(QString::fromStdString(box.detail));
     switch (dialog.exec()) {
       case QMessageBox::Ok:
@@ -93,10 +96,13 @@ class QtBackend : public Backend {
     }
   }
 
-  std::optional<std::string> openFile(Window* owner, const FileFilter& filter) override {
+  std::optional<std::string> openFile(Window* owner, const OpenFileRequest& request) override {
     QWidget* parent = owner != nullptr ? widgetOf(*owner) : nullptr;
-    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Open"),
-                                                      QDir::currentPath(), filterFor(filter));
+    const QString folder =
+        request.folder.empty() ? QDir::currentPath() : QString::fromStdString(request.folder);
+    QString selected = QString::fromStdString(defaultFileDialogFilter(request.filter));
+    const QString path = QFileDialog::getOpenFileName(parent, QString::fromStdString(request.title),
+                                                      folder, filterFor(request.filter), &selected);
     if (path.isEmpty()) return std::nullopt;
     return QFileInfo(path).absoluteFilePath().toStdString();
   }

@@ -3,12 +3,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QUrl>
 #include <map>
 #include <vector>
 
@@ -25,6 +31,42 @@ const QString kTightSpacing = QStringLiteral("spacing: 3px;");
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
+// The local files among what is dragged; remote addresses are not offered.
+std::vector<std::string> localFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+// Dialog units of a framed label that holds one line of text.
+constexpr int kOneLineHeight = 12;
+
+// A label that shows its text elided in the middle to its width.
+class ElidingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setFullText(const QString& text) {
+    full_ = text;
+    elide();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    elide();
+  }
+
+ private:
+  void elide() {
+    const int room = contentsRect().width() - 2 * margin() - 4;
+    setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(room, 0)));
+  }
+  QString full_;
+};
+
 // Escape and the close box reach the program as closeRequested.
 class DialogWidget : public QDialog {
  public:
@@ -38,6 +80,15 @@ class DialogWidget : public QDialog {
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     if (dialog_ != nullptr) dialog_->closeRequested();
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (!localFiles(event->mimeData()).empty()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    const std::vector<std::string> paths = localFiles(event->mimeData());
+    if (paths.empty() || dialog_ == nullptr) return;
+    event->acceptProposedAction();
+    dialog_->filesDropped(paths);
   }
 
  private:
@@ -54,6 +105,7 @@ class QtDialogPeer : public WindowPeer, public QtPeer {
     widget_->setWindowTitle(qt(dialog.Title()));
     setWindowEnabled(widget_, dialog.IsWindowEnabled());
     widget_->setWindowIcon(iconOf(dialog));
+    widget_->setAcceptDrops(dialog.acceptsFiles());
     const BaseUnits units = baseUnitsOf(widget_->font());
     const DialogTemplate& tmpl = dialog.dialogTemplate();
     const Rect box = dialogUnitsToPixels(tmpl.box, units);
@@ -98,9 +150,18 @@ class QtDialogPeer : public WindowPeer, public QtPeer {
     const ControlState& state = dialog_.controlState(at);
     const QSignalBlocker blocker(control);
     control->setEnabled(state.enabled);
-    if (auto* label = qobject_cast<QLabel*>(control)) {
+    control->setToolTip(qt(state.tooltip));
+    if (auto* name = dynamic_cast<ElidingLabel*>(control)) {
+      name->setFullText(qt(state.text));
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
       label->setText(qt(state.text));
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      // The same rule as isIntegerText, so that a key Qt lets through is
+      // never one the dialog drops.
+      if (state.integerOnly && edit->validator() == nullptr) {
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[+-]?[0-9]*")), edit));
+      }
       if (edit->text() != qt(state.text)) edit->setText(qt(state.text));
     } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
       frame->setTitle(qt(state.text));
@@ -133,9 +194,12 @@ class QtDialogPeer : public WindowPeer, public QtPeer {
     QWidget* made = nullptr;
     switch (control.kind) {
       case ControlKind::Static: {
-        auto* label = new QLabel(widget_);
+        // A framed line of one text height holds a file name: elided in the
+        // middle, so that its start and its extension both show.
+        const bool one_line = control.bordered && control.box.height() <= kOneLineHeight;
+        auto* label = one_line ? new ElidingLabel(widget_) : new QLabel(widget_);
         label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        label->setWordWrap(!one_line);
         label->setAlignment(
             (control.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         if (control.bordered) {

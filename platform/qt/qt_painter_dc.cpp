@@ -38,6 +38,14 @@ void QtPainterDC::applyState() {
   painter_.setClipRect(QRect(client_.left, client_.top, client_.width(), client_.height()));
 }
 
+void QtPainterDC::setClip(const std::optional<Rect>& rect) {
+  const QRect client(client_.left, client_.top, client_.width(), client_.height());
+  if (!painter_.isActive()) return;
+  painter_.setClipRect(
+      rect ? client.intersected(QRect(rect->left, rect->top, rect->width(), rect->height()))
+           : client);
+}
+
 DeviceCaps QtPainterDC::deviceCaps() const {
   return {device_.width(), device_.height(), device_.logicalDpiY()};
 }

@@ -34,6 +34,7 @@ class QtPainterDC : public DC {
   Brush selectBrush(Brush brush) override;
   RasterMode setRasterMode(RasterMode mode) override;
   TextPlacement setTextAlign(TextPlacement align) override;
+  void setClip(const std::optional<Rect>& rect) override;
   void moveTo(int x, int y) override { position_ = {x, y}; }
   void lineTo(int x, int y) override;
   void ellipse(const Rect& box) override;

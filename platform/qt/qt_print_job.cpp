@@ -56,6 +56,7 @@ class PrinterJob : public QtPageJob {
 std::unique_ptr<PrintJob> runQtPrintDialog(Window* owner, const PrintOptions& options) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setCollateCopies(options.collate);
+  printer->setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPrintDialog dialog(printer.get(), owner != nullptr ? widgetOf(*owner) : nullptr);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, options.pageNumbers);

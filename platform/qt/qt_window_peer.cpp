@@ -47,6 +47,30 @@ QKeySequence sequenceOf(KeyChord key) {
   if ((key.modifiers & kKeyCtrl) != 0) modifiers |= Qt::ControlModifier;
   if ((key.modifiers & kKeyShift) != 0) modifiers |= Qt::ShiftModifier;
   if ((key.modifiers & kKeyAlt) != 0) modifiers |= Qt::AltModifier;
+  switch (key.key) {
+    case kKeyEscape:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Escape));
+    case kKeyF1:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_F1));
+    case kKeyF10:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_F10));
+    case kKeyMenu:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Menu));
+    case kKeyUp:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Up));
+    case kKeyDown:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Down));
+    case kKeyPageUp:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_PageUp));
+    case kKeyPageDown:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_PageDown));
+    case kKeyHome:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_Home));
+    case kKeyEnd:
+      return QKeySequence(QKeyCombination(modifiers, Qt::Key_End));
+    default:
+      break;
+  }
   // Qt numbers the letter and digit keys by their upper-case ASCII codes.
   return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key.key)));
 }
@@ -207,6 +231,16 @@ class QtWindowPeer : public WindowPeer, public QtPeer {
     if (widget_->invalid()) widget_->update();
     // Shown normally means restored and in front, as a closed zoom window
     // leaves its graph window.
+    widget_->raise();
+    widget_->activateWindow();
+  }
+  void raise() override {
+    if (widget_->isHidden()) {
+      show(ShowMode::Normal);
+      return;
+    }
+    if (widget_->isMinimized())
+      widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     widget_->raise();
     widget_->activateWindow();
   }

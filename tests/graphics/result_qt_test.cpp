@@ -29,7 +29,9 @@
 
 #include "graphics/chart_drawing.h"
 #include "graphics/graph_window.h"
+#include "graphics/layout/chart_scale.h"
 #include "graphics/print_pages.h"
+#include "graphics/zoom_window.h"
 #include "platform/qt/qt_painter_dc.h"
 #include "platform/qt/qt_peer.h"
 #include "tests/graphics/plot_run.h"
@@ -143,6 +145,117 @@ TEST_F(ResultsOnQt, PrintsAReportIntoARealPdf) {
     EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
   }
   std::filesystem::remove(st.outfile);
+}
+
+// The dark pixels of page 1 of `pdf` rendered at 150 pixels per inch,
+// inside `area` (in pixels of that rendering).
+int darkPixels(const std::string& pdf, const QRect& area) {
+  const QString png = QString::fromStdString(pdf) + QStringLiteral(".150");
+  QProcess render;
+  render.start(
+      QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-png"),
+       QStringLiteral("-singlefile"), QString::fromStdString(pdf), png});
+  if (!render.waitForFinished(60000) || render.exitCode() != 0) return -1;
+  const QImage image(png + QStringLiteral(".png"));
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y) {
+    for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+      dark += qGray(image.pixel(x, y)) < 128;
+    }
+  }
+  return dark;
+}
+
+// The inside of a chart's axes, in pixels of a 150 ppi rendering of a
+// device of `pixels_per_inch` whose drawing starts at `offset`; a few
+// pixels in from the axes, so that only dots are counted.
+QRect plotArea(const ChartScale& scale, QPoint offset, int pixels_per_inch) {
+  const auto at = [&](int device) { return device * 150 / pixels_per_inch; };
+  return QRect(QPoint(at(offset.x() + scale.origin().x) + 3, at(offset.y() + scale.yAxisTop().y)),
+               QPoint(at(offset.x() + scale.xAxisEnd().x), at(offset.y() + scale.origin().y) - 3));
+}
+
+// Print Graph's page shows its dots as large as a saved picture's: on paper
+// at the printer's resolution as much data shows as in the picture.
+TEST_F(ResultsOnQt, ThePrintedGraphShowsItsDotsAsTheSavedPictureDoes) {
+  setWave(st);
+  GraphWindow& graph = paintedGraph();
+  const std::string folder = TARVELIN_BUILD_DIR;
+  const std::string picture = folder + "/saved-graph.pdf";
+  std::string reason;
+  ASSERT_TRUE(backend().writePicture(
+      {picture, platform::PictureKind::Pdf, 900, 600}, [&](platform::DC& dc) { graph.Paint(dc); },
+      reason))
+      << reason;
+  const std::optional<ChartScale> screen = graphScale(st, 900, 600);
+  ASSERT_TRUE(screen.has_value());
+
+  const std::string printed = folder + "/printed-graph.pdf";
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFileName(QString::fromStdString(printed));
+  printer->setPageOrientation(QPageLayout::Landscape);
+  const QRect paint = printer->pageRect(QPrinter::DevicePixel).toRect();
+  const int resolution = printer->resolution();
+  std::unique_ptr<platform::PrintJob> job = platform::makeQtPrinterJob(std::move(printer));
+  ASSERT_NE(job, nullptr);
+  PrintFlags flags;
+  ASSERT_TRUE(job->startDoc("Tarvelin"));
+  printGraphPages(*job, st, flags);
+  ASSERT_TRUE(job->endDoc());
+  const std::optional<ChartScale> page = graphPageScale(st, paint.width(), paint.height());
+  ASSERT_TRUE(page.has_value());
+
+  const int on_screen = darkPixels(picture, plotArea(*screen, {0, 0}, 96));
+  const int on_paper = darkPixels(printed, plotArea(*page, paint.topLeft(), resolution));
+  EXPECT_GT(on_screen, 1000);
+  EXPECT_GE(2 * on_paper, on_screen) << on_paper << " dark pixels against " << on_screen;
+}
+
+// A zoom's saved picture has no dot outside its frame: scores beyond the
+// range do not spill above the axis; and closing the zoom leaves the graph
+// maximized, as it was.
+TEST_F(ResultsOnQt, AZoomKeepsItsDotsInsideItsFrameAndItsGraphAsItWas) {
+  setWave(st);
+  GraphWindow& graph = paintedGraph();
+  graph.Show(platform::ShowMode::Maximized);
+  QWidget* widget = platform::widgetOf(graph);
+  ASSERT_TRUE(widget->isMaximized());
+  const std::optional<ChartScale> scale = graph.lastScale();
+  ASSERT_TRUE(scale.has_value());
+  // Windows 100 to 200, scores 5 to 9 of a wave from 2 to 14.
+  const Point from{scale->pixelX(100), scale->pixelY(9)};
+  const Point to{scale->pixelX(200), scale->pixelY(5)};
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+  QTest::mouseMove(widget, QPoint(to.x, to.y));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
+  ASSERT_NE(graph.PZoom, nullptr);
+  ZoomWindow& zoom = *graph.PZoom;
+  const std::string png = std::string(TARVELIN_BUILD_DIR) + "/zoom-clipped.png";
+  std::string reason;
+  ASSERT_TRUE(backend().writePicture(
+      {png, platform::PictureKind::Png, 700, 400}, [&](platform::DC& dc) { zoom.Paint(dc); },
+      reason))
+      << reason;
+  const std::optional<ChartScale> zoomed = zoom.lastScale();
+  ASSERT_TRUE(zoomed.has_value());
+  const QImage picture(QString::fromStdString(png));
+  ASSERT_FALSE(picture.isNull());
+  int above = 0;
+  int inside = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = zoomed->origin().x + 2; x < zoomed->xAxisEnd().x; ++x) {
+      if (qGray(picture.pixel(x, y)) >= 128) continue;
+      if (y < zoomed->yAxisTop().y) ++above;
+      if (y > zoomed->yAxisTop().y && y < zoomed->origin().y) ++inside;
+    }
+  }
+  EXPECT_EQ(above, 0) << "dark pixels above the frame";
+  EXPECT_GT(inside, 100);
+
+  zoom.CloseWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(widget->isMaximized()) << "closing the zoom left the graph as it was";
 }
 
 TEST_F(ResultsOnQt, AnAbortedJobLeavesNoFile) {

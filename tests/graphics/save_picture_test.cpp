@@ -94,9 +94,9 @@ TEST_F(SavePicture, CtrlSOnAZoomWindowAsksAndANameWithoutAKnownExtensionGetsPng)
   ASSERT_EQ(backend.saveDialogs().size(), 2u);
   EXPECT_EQ(backend.saveDialogs()[1].request.suggested, "/data/globins-zoom.png");
   ASSERT_EQ(backend.pictures().size(), 1u);
-  EXPECT_EQ(
-      backend.pictures()[0].file,
-      (platform::PictureFile{"/out/zoomed.picture", platform::PictureKind::Png, 700, 400, "Zoom"}));
+  EXPECT_EQ(backend.pictures()[0].file,
+            (platform::PictureFile{"/out/zoomed.picture", platform::PictureKind::Png, 700, 400,
+                                   "Zoom: 100\u2013300"}));
   EXPECT_EQ(backend.pictures()[0].calls, lastPaint(window));
 }
 

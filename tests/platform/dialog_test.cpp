@@ -146,7 +146,7 @@ TEST(HeadlessBackend, NotesWhatTheScriptDidNotForesee) {
             BoxAnswer::No);
   EXPECT_EQ(backend.messageBox(nullptr, {"Done", "Test", BoxIcon::None, BoxButtons::Ok}),
             BoxAnswer::Ok);
-  EXPECT_EQ(backend.openFile(&dialog, {"*.msf"}), std::nullopt);
+  EXPECT_EQ(backend.openFile(&dialog, {"Open", {"*.msf"}}), std::nullopt);
   EXPECT_EQ(dialog.Execute(), kIdCancel);
   ASSERT_EQ(backend.problems().size(), 3u) << "the single-button box needs no script";
   ASSERT_EQ(backend.messageBoxes().size(), 2u);

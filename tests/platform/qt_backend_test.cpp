@@ -16,6 +16,7 @@
 
 #include "platform/dialog.h"
 #include "platform/qt/qt_peer.h"
+#include "platform/qt/qt_settings.h"
 #include "tests/platform/qt_test_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -349,6 +350,50 @@ TEST_F(QtBackendTest, TheSaveDialogProposesTheNameAndReturnsThePathChosen) {
 
   whenModal([](QWidget* modal) { qobject_cast<QFileDialog*>(modal)->reject(); });
   EXPECT_EQ(backend().saveFile(&owner, request), std::nullopt);
+}
+
+TEST_F(QtBackendTest, TheOpenDialogHasItsTitleFolderAndSupportedFilesSelected) {
+  testing::TempDir dir;
+  Window owner(backend(), "Owner");
+  ASSERT_TRUE(owner.Create());
+  const std::string chosen = dir.write("a.fasta", ">a\nMK\n");
+  const OpenFileRequest request{"Select Alignment File", {"*.msf", "*.msf *.fasta"}, dir.path("")};
+  QString title, folder, selected;
+  whenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    folder = dialog->directory().absolutePath();
+    selected = dialog->selectedNameFilter();
+    dialog->selectFile(QString::fromStdString(chosen));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(backend().openFile(&owner, request), chosen);
+  EXPECT_EQ(title, "Select Alignment File");
+  EXPECT_EQ(std::filesystem::path(folder.toStdString()),
+            std::filesystem::path(dir.path("")).parent_path());
+  EXPECT_EQ(selected, "All supported files (*.msf *.fasta)");
+}
+
+// What one start of the program keeps, the next one reads from the file.
+TEST(QtSettings, ValuesOutliveTheSettingsObject) {
+  testing::TempDir dir;
+  const std::string file = dir.path("tarvelin.conf");
+  {
+    std::unique_ptr<Settings> first = createQtSettings(file);
+    first->setText("folders/alignment", "/data/\u00e9t\u00e9 globins");
+    first->setNumber("stretch/stop", 1234567890123L);
+    first->setList("recent/alignments", {"/a/one.msf", "/b/two.fasta"});
+    first->setText("gone", "x");
+    first->remove("gone");
+  }
+  std::unique_ptr<Settings> next = createQtSettings(file);
+  EXPECT_EQ(next->text("folders/alignment"), "/data/\u00e9t\u00e9 globins");
+  EXPECT_EQ(next->number("stretch/stop"), 1234567890123L);
+  EXPECT_EQ(next->list("recent/alignments"),
+            (std::vector<std::string>{"/a/one.msf", "/b/two.fasta"}));
+  EXPECT_EQ(next->text("gone"), std::nullopt);
+  EXPECT_EQ(next->text("never"), std::nullopt);
 }
 
 TEST_F(QtBackendTest, APictureIsWrittenWholeOrNotAtAll) {

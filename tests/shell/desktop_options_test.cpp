@@ -20,7 +20,7 @@ TEST(DesktopOptions, AnswersHelpAndVersionAndLeavesTheRestToQt) {
            {{"--versions"}, std::nullopt},
            {{"--version"}, version},
            {{"-platform", "offscreen", "--version"}, version},
-           {{"--help"}, "Usage: tarvelin [--help] [--version] [Qt options]\n"},
+           {{"--help"}, "Usage: tarvelin [--help] [--version] [Qt options] [ALIGNMENT [CODONS]]\n"},
            {{"-h", "--version"}, "Usage: tarvelin "},
            {{"--version", "--help"}, version},
        }) {
@@ -29,6 +29,25 @@ TEST(DesktopOptions, AnswersHelpAndVersionAndLeavesTheRestToQt) {
     if (text) {
       EXPECT_TRUE(text->starts_with(*c.starts)) << *text;
     }
+  }
+}
+
+TEST(DesktopOptions, TakesAtMostTwoFilesBesideTheOptions) {
+  struct Case {
+    std::vector<std::string> args;  // what Qt has left
+    std::vector<std::string> files;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{"a.msf"}, {"a.msf"}, false},
+      {{"--reverse", "a.msf", "-x", "b.cod"}, {"a.msf", "b.cod"}, false},
+      {{"a.msf", "b.cod", "c.fig"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(desktopFiles(c.args, error), c.files) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(error.empty(), !c.refused) << error;
   }
 }
 

@@ -3,6 +3,7 @@
 // driven through its buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "engine/io/file_names.h"
 #include "resources/control_ids.h"
 #include "shell/app_dialog.h"
+#include "shell/calc_window.h"
+#include "shell/kept_selections.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace tarvelin {
@@ -73,7 +76,7 @@ class MainDialogTest : public ShellTest {
 };
 
 MessageBox question(const char* text) {
-  return {text, "Tarvelin", BoxIcon::Stop, BoxButtons::OkCancel};
+  return {text, "Tarvelin", BoxIcon::Question, BoxButtons::OkCancel};
 }
 
 TEST_F(MainDialogTest, EachWorkflowStateEnablesItsButtons) {
@@ -93,9 +96,9 @@ TEST_F(MainDialogTest, EachWorkflowStateEnablesItsButtons) {
     Enabled expected;
   };
   const Step steps[] = {
-      {CALCDONE, {true, false, true, false, true, true}},
-      {GRAPHDRAWN, {true, false, true, true, true, true}},
-      {ALLDONE, {true, false, true, true, true, true}},
+      {CALCDONE, {true, true, true, false, true, true}},
+      {GRAPHDRAWN, {true, true, true, true, true, true}},
+      {ALLDONE, {true, true, true, true, true, true}},
   };
   for (const Step& step : steps) {
     dialog.Status = step.status;
@@ -138,21 +141,19 @@ TEST_F(MainDialogTest, WeighProbabilitiesIsOfferedWhileAWeightingIsChosen) {
   EXPECT_EQ(st.WeighProbs, 0);
 }
 
-TEST_F(MainDialogTest, CanCloseAsksAboutTheWorkNotYetDone) {
+// Only a run whose graph nobody has seen or printed would be lost.
+TEST_F(MainDialogTest, CanCloseAsksOnlyWhenAResultWouldBeLost) {
   struct Case {
     STATUS status;
-    const char* question;  // nullptr: closes without asking
+    bool asks;
   };
-  const Case cases[] = {{GETFILES, "You have not run the program!"},
-                        {CANCALC, "You have not run the program!"},
-                        {CALCDONE, "You have not seen or printed graphic output"},
-                        {GRAPHDRAWN, "You have not printed your graphic output"},
-                        {ALLDONE, nullptr}};
+  const Case cases[] = {
+      {GETFILES, false}, {CANCALC, false}, {CALCDONE, true}, {GRAPHDRAWN, false}, {ALLDONE, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     dialog.Status = c.status;
     const std::size_t boxes = backend.messageBoxes().size();
-    if (c.question == nullptr) {
+    if (!c.asks) {
       EXPECT_TRUE(dialog.CanClose());
       EXPECT_EQ(backend.messageBoxes().size(), boxes);
       continue;
@@ -162,12 +163,14 @@ TEST_F(MainDialogTest, CanCloseAsksAboutTheWorkNotYetDone) {
     backend.answerMessage(BoxAnswer::Ok);
     EXPECT_TRUE(dialog.CanClose());
     ASSERT_EQ(backend.messageBoxes().size(), boxes + 2);
-    EXPECT_EQ(backend.messageBoxes().back().box, question(c.question));
+    EXPECT_EQ(backend.messageBoxes().back().box,
+              question("You have not seen or printed graphic output"));
     EXPECT_EQ(backend.messageBoxes().back().ownerTitle, "Tarvelin");
   }
 }
 
 TEST_F(MainDialogTest, CloseEndsTheProgramOnlyWhenConfirmed) {
+  dialog.Status = CALCDONE;
   backend.answerMessage(BoxAnswer::Cancel);
   press(kClose);
   EXPECT_TRUE(dialog.isCreated());
@@ -185,26 +188,37 @@ TEST_F(MainDialogTest, EachFileDialogOffersEverySupportedLayout) {
   press(kGersteinWeights);
   struct Case {
     int button;
-    std::vector<std::string> filters;
+    const char* title;
+    std::vector<std::string> filters;  // the second, where there are three, is selected
   };
   const Case cases[] = {
       {kSelectAlignment,
+       "Select Alignment File",
        {"*.msf (*.msf)",
         "All supported files (*.msf *.fasta *.fa *.faa *.afa *.aln *.sto *.stk *.gz)",
         "All files (*)"}},
       {kSelectCodons,
+       "Select Codon Preference File",
        {"*.cod (*.cod)", "All supported files (*.cod *.cut *.txt *.gz)", "All files (*)"}},
       {kSelectDendrogram,
+       "Select Dendrogram File",
        {"*.fig (*.fig)", "All supported files (*.fig *.dnd *.ph *.nwk *.tree *.gz)",
         "All files (*)"}},
+      {kUserWeights, "Select User Weights File", {"All files (*)"}},
   };
   for (const Case& c : cases) {
-    choose(c.button, path("chosen.x"));
-    EXPECT_EQ(backend.fileDialogFilterLists().back(), c.filters) << c.button;
+    SCOPED_TRACE(c.title);
+    if (c.button == kUserWeights) {
+      press(kUserWeights);
+      choose(kSelectUserWeights, path("weights.x"));
+    } else {
+      choose(c.button, path("chosen.x"));
+    }
+    EXPECT_EQ(backend.fileDialogFilterLists().back(), c.filters);
+    const platform::OpenFileRequest& asked = backend.openDialogs().back();
+    EXPECT_EQ(asked.title, c.title);
+    EXPECT_EQ(platform::defaultFileDialogFilter(asked.filter), c.filters.at(c.filters.size() / 2));
   }
-  press(kUserWeights);
-  choose(kSelectUserWeights, path("weights.x"));
-  EXPECT_EQ(backend.fileDialogFilterLists().back(), std::vector<std::string>{"All files (*)"});
 }
 
 TEST_F(MainDialogTest, EachFileButtonAsksForItsPatternAndShowsTheName) {
@@ -226,6 +240,9 @@ TEST_F(MainDialogTest, EachFileButtonAsksForItsPatternAndShowsTheName) {
     choose(c.button, file);
     EXPECT_EQ(st.*c.member, file);
     EXPECT_EQ(dialog.GetControlText(c.name_id, 1000), GetName(file));
+    EXPECT_EQ(dialog.controlState(static_cast<std::size_t>(dialog.indexOf(c.name_id))).tooltip,
+              file)
+        << "the whole path, where the pointer rests";
     EXPECT_EQ(backend.fileDialogPatterns().back(), c.pattern);
     // Cancelling the file dialog keeps the selection.
     backend.answerFileDialog(std::nullopt);
@@ -274,12 +291,14 @@ TEST_F(MainDialogTest, TheReportIsNamedAfterTheAlignment) {
   EXPECT_EQ(st.outfile, path("data.v2/globin.out"));
 }
 
-TEST_F(MainDialogTest, NewBeforeARunAsksAndCancelKeepsTheSelections) {
+TEST_F(MainDialogTest, NewAfterAnUnseenRunAsksAndCancelKeepsTheSelections) {
   chooseInputs();
   press(kUserWeights);
+  dialog.Status = CALCDONE;
   backend.answerMessage(BoxAnswer::Cancel);
   press(kNew);
-  EXPECT_EQ(backend.messageBoxes().back().box, question("You have not run the program!"));
+  EXPECT_EQ(backend.messageBoxes().back().box,
+            question("You have not seen or printed graphic output"));
   EXPECT_EQ(dialog.GetControlText(kAlignmentName, 100), "dialog.msf");
   EXPECT_FALSE(st.codfile.empty());
   EXPECT_EQ(st.TheMode, USER);
@@ -324,21 +343,37 @@ TEST_F(MainDialogTest, NewClosesTheResultWindowsBeforeReleasingTheArrays) {
   EXPECT_FALSE(st.prot.allocated());
 }
 
-// The text colour of each "WORKING" the progress window drew.
-std::vector<Color> workingColours(const platform::WindowRecord& window) {
+// The text colour of each "WORKING" the progress window drew, and the
+// progress line under it.
+struct Progress {
   std::vector<Color> colours;
+  std::vector<std::string> lines;
+};
+Progress progressShown(const platform::WindowRecord& window) {
+  Progress shown;
   for (const std::vector<DrawCall>& paint : window.paints) {
     for (const DrawCall& call : paint) {
-      if (call.op == DrawCall::Op::DrawCenteredText && call.text == "WORKING") {
-        colours.push_back(call.color);
+      if (call.op != DrawCall::Op::DrawCenteredText) continue;
+      if (call.text == "WORKING") {
+        shown.colours.push_back(call.color);
         EXPECT_EQ(call.font.height, 30);
         EXPECT_EQ(call.font.weight, 700);
         EXPECT_EQ(call.font.pitchAndFamily, 0x12);
-        EXPECT_EQ(call.rect, (platform::Rect{0, 0, 148, 98}));
+        EXPECT_EQ(call.rect, (platform::Rect{0, 0, 298, 64}));
+      } else if (call.text != "Cancel") {
+        shown.lines.push_back(call.text);
       }
     }
   }
-  return colours;
+  return shown;
+}
+
+// The progress window of the last run: the last popup titled "Tarvelin".
+const platform::WindowRecord* progressWindow(const HeadlessBackend& backend) {
+  for (auto it = backend.windows().rbegin(); it != backend.windows().rend(); ++it) {
+    if ((*it)->title == "Tarvelin" && (*it)->templateName.empty()) return it->get();
+  }
+  return nullptr;
 }
 
 const Color kRed{255, 0, 0};
@@ -348,8 +383,19 @@ const Color kBlue{0, 0, 255};
 struct WholeRun {
   const char* stop;
   bool omit_gaps;
-  std::vector<Color> repaints;  // one every 20 columns of the stretch
+  // One at the start of each step and every 20 columns of the stretch.
+  std::vector<Color> repaints;
+  std::vector<std::string> lines;
 };
+
+const std::vector<std::string> kLines60 = {
+    "Reading the input files", "Computing base probabilities: 0%",
+    "Computing base probabilities: 33%", "Computing base probabilities: 66%",
+    "Scoring the windows"};
+const std::vector<std::string> kLines75 = {
+    "Reading the input files",           "Computing base probabilities: 0%",
+    "Computing base probabilities: 26%", "Computing base probabilities: 53%",
+    "Computing base probabilities: 80%", "Scoring the windows"};
 
 class WholeRunTest : public MainDialogTest, public ::testing::WithParamInterface<WholeRun> {};
 
@@ -359,14 +405,18 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   stretch("1", GetParam().stop);
   press(kRunCalculation);
   EXPECT_EQ(dialog.Status, CALCDONE);
-  EXPECT_EQ(enabled(), (Enabled{true, false, true, false, true, true}));
+  EXPECT_EQ(enabled(), (Enabled{true, true, true, false, true, true}));
+  EXPECT_TRUE(dialog.IsControlEnabled(kShowProbeTable)) << "beside Show Best Oligos";
+  EXPECT_TRUE(dialog.IsWindowEnabled()) << "disabled during the run only";
 
-  const platform::WindowRecord* progress = backend.lastWindowTitled("Tarvelin");
+  const platform::WindowRecord* progress = progressWindow(backend);
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->destroyed);
   EXPECT_EQ(progress->attr.x, 200);
   EXPECT_EQ(progress->attr.y, 100);
-  EXPECT_EQ(workingColours(*progress), GetParam().repaints);
+  const Progress shown = progressShown(*progress);
+  EXPECT_EQ(shown.colours, GetParam().repaints);
+  EXPECT_EQ(shown.lines, GetParam().lines);
   EXPECT_EQ(dialog.ownedCount(), 0u);
 
   RunState batch_state;
@@ -386,14 +436,201 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   EXPECT_EQ(ours.rfind("Tarvelin - ", 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stretches, WholeRunTest,
-                         ::testing::Values(WholeRun{"60", true, {kRed, kGreen, kBlue}},
-                                           WholeRun{"75", true, {kRed, kGreen, kBlue, kRed}},
-                                           WholeRun{"75", false, {kRed, kGreen, kBlue, kRed}}),
-                         [](const auto& run) {
-                           return std::string("StopAt") + run.param.stop +
-                                  (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, WholeRunTest,
+    ::testing::Values(WholeRun{"60", true, {kRed, kGreen, kBlue, kRed, kGreen}, kLines60},
+                      WholeRun{"75", true, {kRed, kGreen, kBlue, kRed, kGreen, kBlue}, kLines75},
+                      WholeRun{"75", false, {kRed, kGreen, kBlue, kRed, kGreen, kBlue}, kLines75}),
+    [](const auto& run) {
+      return std::string("StopAt") + run.param.stop +
+             (run.param.omit_gaps ? "OmittingGaps" : "KeepingGaps");
+    });
+
+// The next start of the program (a new dialog on the same settings) finds
+// the selections, the check boxes and the folders of the last one; a file
+// gone since is not selected.
+TEST_F(MainDialogTest, TheNextStartKeepsTheSelectionsAndTheFolders) {
+  EXPECT_EQ(backend.openDialogs().size(), 0u);
+  choose(kSelectAlignment, copyData("weights_three.msf"));
+  EXPECT_EQ(backend.openDialogs().back().folder, "") << "the working folder at first";
+  const std::filesystem::path root = std::filesystem::path(path("x")).parent_path();
+  std::filesystem::create_directories(root / "codons");
+  std::filesystem::copy_file(std::filesystem::path(TARVELIN_TEST_DATA) / "weights_codons.cod",
+                             root / "codons/w.cod");
+  choose(kSelectCodons, path("codons/w.cod"));
+  press(kGersteinWeights);
+  choose(kSelectDendrogram, copyData("weights_three.fig"));
+  press(kWeighProbabilities);
+  press(kOmitGaps);
+
+  RunState next_state;
+  AppDialog next(backend, next_state);
+  ASSERT_TRUE(next.Create());
+  EXPECT_EQ(next_state.msffile, st.msffile);
+  EXPECT_EQ(next_state.codfile, st.codfile);
+  EXPECT_EQ(next_state.figfile, st.figfile);
+  EXPECT_EQ(next_state.outfile, path("weights_three.out"));
+  EXPECT_EQ(next_state.TheMode, GERS);
+  EXPECT_EQ(next.GetControlText(kCodonName, 100), "w.cod");
+  EXPECT_TRUE(next.IsChecked(kGersteinWeights));
+  EXPECT_FALSE(next.IsChecked(kNoWeights));
+  EXPECT_TRUE(next.IsChecked(kWeighProbabilities));
+  EXPECT_FALSE(next.IsChecked(kOmitGaps));
+  EXPECT_TRUE(next.IsControlEnabled(kSelectDendrogram));
+  EXPECT_TRUE(next.IsControlEnabled(kRunCalculation));
+
+  // Each dialog opens where its kind of file was found last; one never
+  // used opens where any was.
+  struct Case {
+    int button;
+    std::filesystem::path folder;
+  };
+  HeadlessBackend::press(next, kUserWeights);
+  for (const Case& c : {Case{kSelectCodons, root / "codons"}, Case{kSelectAlignment, root},
+                        Case{kSelectUserWeights, root}}) {
+    backend.answerFileDialog(std::nullopt);
+    HeadlessBackend::press(next, c.button);
+    EXPECT_EQ(backend.openDialogs().back().folder, c.folder.string()) << c.button;
+  }
+
+  std::filesystem::remove(path("codons/w.cod"));
+  RunState third_state;
+  AppDialog third(backend, third_state);
+  ASSERT_TRUE(third.Create());
+  EXPECT_TRUE(third_state.codfile.empty());
+  EXPECT_EQ(third.GetControlText(kCodonName, 100), "Not Selected");
+  EXPECT_FALSE(third.IsControlEnabled(kRunCalculation));
+  EXPECT_EQ(third_state.TheMode, USER) << "the weighting chosen last";
+}
+
+// Files named on the command line are selected over the kept ones, by
+// their place; files dropped on the dialog by what they hold.
+TEST_F(MainDialogTest, TakesFilesFromTheCommandLineAndByDragAndDrop) {
+  backend.settings().setText("selections/alignment", copyData("small.msf"));
+  RunState started_state;
+  AppDialog started(backend, started_state);
+  const std::string alignment = copyData("dialog.msf");
+  started.openWith({alignment, copyData("dialog.cod")});
+  ASSERT_TRUE(started.Create());
+  EXPECT_EQ(started_state.msffile, alignment);
+  EXPECT_EQ(started_state.outfile, path("dialog.out"));
+  EXPECT_EQ(started.GetControlText(kCodonName, 100), "dialog.cod");
+  EXPECT_TRUE(started.IsControlEnabled(kRunCalculation));
+
+  struct Case {
+    const char* file;
+    std::string RunState::*member;  // nullptr: refused with a message
+  };
+  const Case cases[] = {
+      {"globins.fasta", &RunState::msffile},
+      {"globins.sto", &RunState::msffile},
+      {"globins.aln", &RunState::msffile},
+      {"ruler.msf", &RunState::msffile},
+      {"graded.cod", &RunState::codfile},
+      {"ecoli.cut", &RunState::codfile},
+      {"ecoli-counts.txt", &RunState::codfile},
+      {"ecoli-fractions.txt", &RunState::codfile},
+      {"no such file", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = c.member != nullptr ? copyData(c.file) : path(c.file);
+    const std::size_t boxes = backend.messageBoxes().size();
+    const std::string alignment_before = st.msffile, codons_before = st.codfile;
+    ASSERT_TRUE(HeadlessBackend::drop(dialog, {file}));
+    if (c.member == nullptr) {
+      ASSERT_EQ(backend.messageBoxes().size(), boxes + 1);
+      EXPECT_EQ(backend.messageBoxes().back().box.text, "Unable to read the file dropped");
+      EXPECT_EQ(backend.messageBoxes().back().box.detail, file);
+      EXPECT_EQ(st.msffile, alignment_before);
+      EXPECT_EQ(st.codfile, codons_before);
+      continue;
+    }
+    EXPECT_EQ(st.*c.member, file);
+    EXPECT_EQ(backend.messageBoxes().size(), boxes);
+  }
+  EXPECT_EQ(dialog.GetControlText(kAlignmentName, 100), "ruler.msf");
+  EXPECT_EQ(st.outfile, path("ruler.out"));
+  EXPECT_TRUE(dialog.IsControlEnabled(kRunCalculation));
+}
+
+// After a run the selections stay: each change leaves Run enabled exactly
+// when the selections allow a run, by the rules of the first run, and the
+// results of the run stay on offer until the next one.
+TEST_F(MainDialogTest, AfterARunRunIsEnabledWheneverTheSelectionsAllowOne) {
+  chooseInputs();
+  stretch("1", "30");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  backend.onModal("RENAME_DIALOG", [&](Dialog& d) {
+    HeadlessBackend::type(d, kRenameEdit, path("renamed.out"));
+    HeadlessBackend::press(d, kIdOk);
+  });
+  struct Step {
+    const char* change;
+    std::function<void()> make;
+    bool run;
+  };
+  const Step steps[] = {
+      {"none", [] {}, true},
+      {"Gerstein weights without a tree", [&] { press(kGersteinWeights); }, false},
+      {"a tree", [&] { choose(kSelectDendrogram, path("tree.fig")); }, true},
+      {"Weigh Probabilities", [&] { press(kWeighProbabilities); }, true},
+      {"Omit Gaps cleared", [&] { press(kOmitGaps); }, true},
+      {"user weights without a file", [&] { press(kUserWeights); }, false},
+      {"no weights", [&] { press(kNoWeights); }, true},
+      {"another codon file", [&] { choose(kSelectCodons, copyData("graded.cod")); }, true},
+      {"another alignment", [&] { choose(kSelectAlignment, copyData("small.msf")); }, true},
+      {"the report renamed", [&] { press(kRenameOutput); }, true},
+  };
+  for (const Step& step : steps) {
+    step.make();
+    EXPECT_EQ(dialog.IsControlEnabled(kRunCalculation), step.run) << step.change;
+    EXPECT_EQ(dialog.Status, CALCDONE) << step.change;
+    EXPECT_TRUE(dialog.IsControlEnabled(kShowBest)) << step.change;
+  }
+}
+
+// The second run replaces the first one's results: its windows close, the
+// report is the new one, and its graph is one nobody has seen yet.
+TEST_F(MainDialogTest, ASecondRunReplacesTheResultsOfTheFirst) {
+  chooseInputs();
+  stretch("5", "75", "12");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  std::fflush(st.fout);
+  const std::string first = testing::readFile(st.outfile);
+  press(kDisplayGraph);
+  ASSERT_EQ(dialog.ownedCount(), 1u);
+
+  press(kOmitGaps);
+  backend.answerMessage(BoxAnswer::Yes);  // the report of the first run exists
+  std::vector<std::string> proposed;
+  backend.onModal("STARTSTOP_DIALOG", [&](Dialog& d) {
+    for (int id : {kStartEdit, kStopEdit, kWindowEdit})
+      proposed.push_back(d.GetControlText(id, 20));
+    HeadlessBackend::press(d, kIdOk);
+  });
+  press(kRunCalculation);
+  EXPECT_EQ(proposed, (std::vector<std::string>{"5", "75", "12"})) << "the last run's stretch";
+  const Stretch kept = keptStretch(backend.settings());
+  EXPECT_EQ((std::vector<long>{kept.start, kept.stop, kept.window}), (std::vector<long>{5, 75, 12}))
+      << "for the next start too";
+  EXPECT_EQ(dialog.Status, CALCDONE);
+  EXPECT_EQ(dialog.ownedCount(), 0u);
+  EXPECT_EQ(st.OmitGaps, 0);
+  EXPECT_EQ(enabled(), (Enabled{true, true, true, false, true, true}));
+  std::fflush(st.fout);
+  EXPECT_NE(testing::readFile(st.outfile), first);
+
+  // A third run that fails leaves nothing of the results on offer.
+  backend.answerMessage(BoxAnswer::Yes);
+  stretch("1", "75");
+  std::filesystem::remove(st.codfile);
+  press(kRunCalculation);
+  EXPECT_EQ(dialog.Status, CANCALC);
+  EXPECT_EQ(enabled(), (Enabled{true, true, false, false, false, false}));
+}
 
 // The dialog's weighting run gives the batch program's report for the same
 // flags, and the weights act on the probabilities only with the box checked.
@@ -450,6 +687,80 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
   }
 }
 
+// After a run the status line says where the report went and how many
+// windows were ranked; when none was, why and what to change.
+TEST_F(MainDialogTest, TheStatusLineSaysWhatTheRunLeft) {
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 200), "");
+  chooseInputs();
+  stretch("1", "75");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  ASSERT_GT(st.nindex, 1);
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 300),
+            "Report written to " + st.outfile + ": " + std::to_string(st.nindex) + " of " +
+                std::to_string(st.nwindow) + " windows ranked.");
+
+  // Every window of this stretch holds a gap.
+  choose(kSelectAlignment, copyData("small.msf"));
+  choose(kSelectCodons, copyData("graded.cod"));
+  stretch("1", "3", "1");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  EXPECT_EQ(st.nindex, 0);
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 300),
+            "Report written to " + st.outfile +
+                ", but no window was ranked. Every window holds a gap; clear Omit Gaps to rank "
+                "windows with gaps.");
+  backend.answerMessage(BoxAnswer::Ok);  // New: the graph was never seen
+  press(kNew);
+  EXPECT_EQ(dialog.GetControlText(kRunStatus, 200), "");
+}
+
+// Cancel in the progress window ends the run as a failed run does: the
+// folder holds what it held before, the old report untouched, and no
+// message but the questions asked.
+TEST_F(MainDialogTest, CancelEndsTheRunLeavingTheFolderAsItWas) {
+  struct Case {
+    int pump;  // 1: while reading; 3: in the probabilities
+    bool by_key;
+  };
+  for (const Case& c : {Case{1, false}, Case{3, false}, Case{3, true}}) {
+    SCOPED_TRACE(c.pump);
+    dir.clear();
+    chooseInputs();
+    std::ofstream(st.outfile) << "an older report";
+    std::vector<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(path(""))) before.push_back(entry);
+    std::sort(before.begin(), before.end());
+    backend.answerMessage(BoxAnswer::Yes);
+    if (c.pump > 1) stretch("1", "75");
+    const std::size_t boxes = backend.messageBoxes().size() + 1;  // the overwrite question
+    backend.duringPump(c.pump, [&] {
+      EXPECT_FALSE(dialog.IsWindowEnabled()) << "no command may start meanwhile";
+      auto* calc = dynamic_cast<CalcWindow*>(dialog.lastOwned());
+      ASSERT_NE(calc, nullptr);
+      if (c.by_key) {
+        EXPECT_TRUE(HeadlessBackend::pressKey(*calc, {platform::kKeyEscape, 0}));
+      } else {
+        const platform::Rect button = CalcWindow::cancelButton(calc->GetClientRect());
+        backend.leftDown(*calc, {button.left + 5, button.top + 5});
+      }
+    });
+    press(kRunCalculation);
+    EXPECT_EQ(dialog.Status, CANCALC);
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+    EXPECT_EQ(dialog.ownedCount(), 0u) << "the progress window is gone";
+    EXPECT_EQ(dialog.GetControlText(kRunStatus, 200),
+              "The run was cancelled; the report is as it was.");
+    EXPECT_EQ(backend.messageBoxes().size(), boxes);
+    EXPECT_EQ(testing::readFile(st.outfile), "an older report");
+    std::vector<std::filesystem::path> after;
+    for (const auto& entry : std::filesystem::directory_iterator(path(""))) after.push_back(entry);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+  }
+}
+
 // Whatever fails, the user's earlier report stays as it was, and the box
 // says where and why beside the program's own text.
 TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
@@ -458,6 +769,7 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     std::function<void()> arrange;
     const char* message;  // the last box shown, if any
     std::string detail;
+    const char* status;
   };
   const std::string codons = path("dialog.cod");
   const std::string report = path("dialog.out");
@@ -468,16 +780,19 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
          backend.onModal("STARTSTOP_DIALOG",
                          [](Dialog& d) { HeadlessBackend::press(d, kIdCancel); });
        },
-       "Output file already exists\nOverwrite?", report},
+       "Output file already exists\nOverwrite?", report,
+       "The run did not finish; the report is as it was."},
       {"codon file gone",
        [&] {
          backend.answerMessage(BoxAnswer::Yes);
          stretch("1", "30");
          std::filesystem::remove(st.codfile);
        },
-       "Unable to open codon preference file", codons + ": No such file or directory"},
+       "Unable to open codon preference file", codons + ": No such file or directory",
+       "The run did not finish; the report is as it was."},
       {"overwrite declined", [&] { backend.answerMessage(BoxAnswer::No); },
-       "Output file already exists\nOverwrite?", report},
+       "Output file already exists\nOverwrite?", report,
+       "Nothing was run: the existing report was kept."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,9 +805,11 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     press(kRunCalculation);
     EXPECT_EQ(dialog.Status, CANCALC);
     EXPECT_EQ(enabled(), (Enabled{true, true, false, false, false, false}));
+    EXPECT_FALSE(dialog.IsControlEnabled(kShowProbeTable));
     ASSERT_FALSE(backend.messageBoxes().empty());
     EXPECT_EQ(backend.messageBoxes().back().box.text, c.message);
     EXPECT_EQ(backend.messageBoxes().back().box.detail, c.detail);
+    EXPECT_EQ(dialog.GetControlText(kRunStatus, 200), c.status);
     EXPECT_EQ(testing::readFile(st.outfile), "an older report");
     for (const auto& entry : std::filesystem::directory_iterator(path(""))) {
       EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();

@@ -4,6 +4,7 @@
 // bad values.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -11,17 +12,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "batch/batch_run.h"
+#include "graphics/probe_table_window.h"
 #include "platform/qt/qt_peer.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/app_dialog.h"
 #include "shell/calc_window.h"
+#include "shell/options_dialog.h"
 #include "shell/start_stop_dialog.h"
 #include "tests/platform/qt_test_app.h"
 
@@ -51,12 +56,12 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   QWidget* window = widgetOf(dialog);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), "Tarvelin");
-  EXPECT_EQ(window->size(), QSize(487, 331));
+  EXPECT_EQ(window->size(), QSize(487, 394));
   EXPECT_FALSE(window->windowIcon().isNull());
 
   // The labels (id -1) are found by their place among the children.
   const std::vector<ControlTemplate>& controls = resources::MAIN_DIALOG.controls;
-  ASSERT_EQ(controls.size(), 31u);
+  ASSERT_EQ(controls.size(), 34u);
   std::vector<QWidget*> widgets;
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->property("controlId").isValid()) widgets.push_back(child);
@@ -138,6 +143,59 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   dialog.Status = ALLDONE;  // closing asks nothing
 }
 
+TEST_F(QtDialogsTest, FilesDroppedOnTheMainDialogAreTakenByWhatTheyHold) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString alignment = dir.filePath("a-long-alignment-name-from-the-sequencing-core-2026.msf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELIN_TEST_DATA "/dialog.msf"), alignment));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(TARVELIN_TEST_DATA "/dialog.cod"), dir.filePath("dialog.cod")));
+  RunState st;
+  AppDialog dialog(backend(), st);
+  dialog.Attr.style |= platform::kStyleVisible;
+  ASSERT_TRUE(dialog.Create());
+  QWidget* window = widgetOf(dialog);
+  EXPECT_TRUE(window->acceptDrops());
+  QMimeData dragged;
+  // The codon table first: the order does not decide what each one is.
+  dragged.setUrls({QUrl::fromLocalFile(dir.filePath("dialog.cod")), QUrl::fromLocalFile(alignment),
+                   QUrl(QStringLiteral("https://example.org/remote.msf"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(st.msffile, alignment.toStdString());
+  EXPECT_EQ(st.codfile, dir.filePath("dialog.cod").toStdString());
+  EXPECT_TRUE(controlWidget(dialog, kRunCalculation)->isEnabled());
+  // A name too long for its frame is elided in the middle, the path its tooltip.
+  const auto* name = qobject_cast<QLabel*>(controlWidget(dialog, kAlignmentName));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text().contains(QChar(0x2026))) << name->text().toStdString();
+  EXPECT_TRUE(name->text().startsWith(QStringLiteral("a-"))) << name->text().toStdString();
+  EXPECT_TRUE(name->text().endsWith(QStringLiteral(".msf"))) << name->text().toStdString();
+  EXPECT_EQ(name->toolTip(), alignment);
+  EXPECT_FALSE(controlWidget(dialog, kOmitGaps)->toolTip().isEmpty());
+}
+
+// The Options dialog as its template describes it, written to
+// options_dialog.png for a person to look at.
+TEST_F(QtDialogsTest, TheOptionsDialogShowsTheValuesItIsGiven) {
+  platform::Window main(backend(), "Tarvelin");
+  ASSERT_TRUE(main.Create());
+  RunOptions options;
+  options.table.conditions.na_mM = 100;
+  OptionsDialog dialog(&main, options);
+  QString na;
+  platform::whenModal([&](QWidget* modal) {
+    EXPECT_TRUE(modal->grab().save(QStringLiteral(TARVELIN_BUILD_DIR "/options_dialog.png")));
+    na = qobject_cast<QLineEdit*>(controlWidget(dialog, kNaEdit))->text();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  EXPECT_EQ(dialog.Execute(), platform::kIdCancel);
+  EXPECT_EQ(na, "100");
+}
+
 TEST_F(QtDialogsTest, TheStartStopDialogStaysOpenOnBadValues) {
   platform::Window main(backend(), "Tarvelin");
   ASSERT_TRUE(main.Create());
@@ -150,7 +208,12 @@ TEST_F(QtDialogsTest, TheStartStopDialogStaysOpenOnBadValues) {
     auto* ok = qobject_cast<QPushButton*>(controlWidget(dialog, platform::kIdOk));
     auto* stop_edit = qobject_cast<QLineEdit*>(controlWidget(dialog, kStopEdit));
     ASSERT_TRUE(ok != nullptr && stop_edit != nullptr);
-    QTest::keyClicks(controlWidget(dialog, kStartEdit), "1");
+    auto* start_edit = qobject_cast<QLineEdit*>(controlWidget(dialog, kStartEdit));
+    EXPECT_EQ(start_edit->text(), "1");
+    EXPECT_EQ(stop_edit->text(), "300");
+    QTest::keyClicks(start_edit, "x.");
+    EXPECT_EQ(start_edit->text(), "1") << "the field takes only integers";
+    stop_edit->selectAll();
     QTest::keyClicks(stop_edit, "20");
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -194,6 +257,21 @@ TEST_F(QtDialogsTest, TheProgressWindowCyclesItsColours) {
   }
 }
 
+// Runs `act` on the widget `find` returns, once it returns one: a run pumps
+// events before its dialogs show, so a timer of no delay fires too early.
+void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+    QWidget* shown = find();
+    if (shown == nullptr || !shown->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(shown);
+  });
+  timer->start();
+}
+
 // Picks `file` in the file dialog that the next modal loop shows.
 void pickInFileDialog(const QString& file) {
   QTimer::singleShot(0, [file] {
@@ -230,19 +308,19 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   EXPECT_EQ(qobject_cast<QLabel*>(controlWidget(dialog, kOutputName))->text(), "dialog.out");
   ASSERT_TRUE(button(kRunCalculation)->isEnabled());
 
-  QTimer::singleShot(0, [] {
-    QWidget* stretch = QApplication::activeModalWidget();
-    ASSERT_NE(stretch, nullptr);
-    const auto edit = [stretch](int id) {
-      for (auto* field : stretch->findChildren<QLineEdit*>()) {
-        if (field->property("controlId").toInt() == id) return field;
-      }
-      return static_cast<QLineEdit*>(nullptr);
-    };
-    QTest::keyClicks(edit(kStartEdit), "1");
-    QTest::keyClicks(edit(kStopEdit), "75");
-    QTest::keyClick(edit(kStopEdit), Qt::Key_Return);  // the default button, OK
-  });
+  // The run pumps events before it asks for the stretch: wait for the dialog.
+  whenShown([] { return QApplication::activeModalWidget(); },
+            [](QWidget* stretch) {
+              const auto edit = [stretch](int id) {
+                for (auto* field : stretch->findChildren<QLineEdit*>()) {
+                  if (field->property("controlId").toInt() == id) return field;
+                }
+                return static_cast<QLineEdit*>(nullptr);
+              };
+              edit(kStopEdit)->selectAll();
+              QTest::keyClicks(edit(kStopEdit), "75");
+              QTest::keyClick(edit(kStopEdit), Qt::Key_Return);  // the default button, OK
+            });
   // The fixture's gap columns leave windows unranked: the run ends with a
   // note that says why, looked for until it shows (the progress window
   // runs the timers while it is being shown).
@@ -259,9 +337,24 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   button(kRunCalculation)->click();
   EXPECT_EQ(note.find("Windows "), 0u) << note;
   EXPECT_EQ(dialog.Status, CALCDONE);
-  EXPECT_FALSE(button(kRunCalculation)->isEnabled());
+  EXPECT_TRUE(button(kRunCalculation)->isEnabled()) << "a run again is one click away";
   EXPECT_TRUE(button(kDisplayGraph)->isEnabled());
   EXPECT_EQ(dialog.ownedCount(), 0u) << "the progress window is gone";
+  const auto* status = qobject_cast<QLabel*>(controlWidget(dialog, kRunStatus));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Report written to ")))
+      << status->text().toStdString();
+  // For a person to look at: the probe table window of the run.
+  button(kShowProbeTable)->click();
+  auto* table = dynamic_cast<ProbeTableWindow*>(dialog.lastOwned());
+  ASSERT_NE(table, nullptr);
+  table->Invalidate(true);
+  table->UpdateWindow();
+  EXPECT_TRUE(widgetOf(*table)->grab().save(QStringLiteral(TARVELIN_BUILD_DIR "/probe_table.png")));
+  table->CloseWindow();
+  // For a person to look at: the main dialog after a run, its status line.
+  EXPECT_TRUE(widgetOf(dialog)->grab().save(
+      QStringLiteral(TARVELIN_BUILD_DIR "/main_dialog_after_run.png")));
 
   RunState batch_state;
   std::ostringstream out, err;
@@ -272,6 +365,36 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
   std::fflush(st.fout);
   EXPECT_EQ(withoutFirstLine(QString::fromStdString(st.outfile)),
             withoutFirstLine(dir.filePath("batch.out")));
+  const std::string report = withoutFirstLine(QString::fromStdString(st.outfile));
+
+  // A second run, cancelled by a click on the progress window's Cancel
+  // button, leaves the report of the first.
+  const auto cancelInProgressWindow = [&](QWidget* stretch) {
+    // The progress window is up from the first step on; the click is taken
+    // at once and the run stops at its next report.
+    auto* calc = dynamic_cast<CalcWindow*>(dialog.lastOwned());
+    ASSERT_NE(calc, nullptr);
+    EXPECT_FALSE(widgetOf(dialog)->isEnabled()) << "the main dialog waits for the run";
+    const platform::Rect cancel = CalcWindow::cancelButton(calc->GetClientRect());
+    QTest::mouseClick(widgetOf(*calc), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cancel.left + 10, cancel.top + 10));
+    EXPECT_TRUE(calc->cancelled());
+    QTest::keyClick(stretch, Qt::Key_Return);
+  };
+  whenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+            [&](QWidget* box) {
+              whenShown(
+                  [box]() -> QWidget* {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    return modal != box ? modal : nullptr;
+                  },
+                  cancelInProgressWindow);
+              qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+            });
+  button(kRunCalculation)->click();
+  EXPECT_EQ(dialog.Status, CANCALC);
+  EXPECT_TRUE(widgetOf(dialog)->isEnabled());
+  EXPECT_EQ(withoutFirstLine(QString::fromStdString(st.outfile)), report);
   dialog.Status = ALLDONE;
 }
 

@@ -92,7 +92,7 @@ TEST_F(Printing, AShortReportPrintsOnePageWithItsFooter) {
 
   ASSERT_EQ(backend.printJobs().size(), 1u);
   const platform::PrintRecord& job = lastJob();
-  EXPECT_EQ(job.options, (platform::PrintOptions{false, false, true}));
+  EXPECT_EQ(job.options, (platform::PrintOptions{false, false, true, false}));
   EXPECT_EQ(job.document, "Tarvelin");
   EXPECT_TRUE(job.ended);
   ASSERT_EQ(job.pages.size(), 1u);
@@ -116,6 +116,8 @@ TEST_F(Printing, AShortReportPrintsOnePageWithItsFooter) {
   EXPECT_TRUE(dialogs[0]->destroyed);
   EXPECT_TRUE(app.IsWindowEnabled());
   EXPECT_EQ(app.Status, CALCDONE) << "printing the report leaves the workflow as it was";
+  EXPECT_TRUE(app.CanClose()) << "the printed report keeps the run";
+  EXPECT_EQ(backend.messageBoxes().size(), 0u);
 }
 
 struct PagesCase {
@@ -285,7 +287,7 @@ TEST_F(Printing, TheGraphPageHasItsMarginsAndOriginFromThePrintableArea) {
   backend.answerPrintDialog(kPrinter);
   app.IDPrint();
   const platform::PrintRecord& job = lastJob();
-  EXPECT_EQ(job.options, (platform::PrintOptions{true, true, true}));
+  EXPECT_EQ(job.options, (platform::PrintOptions{true, true, true, true}));
   EXPECT_TRUE(job.ended);
   ASSERT_EQ(job.pages.size(), 1u);
   const std::vector<DrawCall>& page = job.pages[0];
@@ -294,17 +296,27 @@ TEST_F(Printing, TheGraphPageHasItsMarginsAndOriginFromThePrintableArea) {
     if (call.op == Op::Line) lines.push_back(&call);
   }
   ASSERT_GE(lines.size(), 3u);
-  // Margins 240 and 315: the origin at (240, 2835), the axes to the top
-  // margin and to the right one.
-  EXPECT_EQ(lines[0]->points, (std::vector<platform::Point>{{240, 2835}, {240, 315}}));
-  EXPECT_EQ(lines[1]->points, (std::vector<platform::Point>{{240, 2835}, {2160, 2835}}));
-  EXPECT_EQ(lines[2]->points, (std::vector<platform::Point>{{240, 2835}, {240, 2845}}));
+  // In landscape, 3150 by 2400: margins 315 and 240, the origin at
+  // (315, 2160), the axes to the top margin and to the right one.
+  EXPECT_EQ(lines[0]->points, (std::vector<platform::Point>{{315, 2160}, {315, 240}}));
+  EXPECT_EQ(lines[1]->points, (std::vector<platform::Point>{{315, 2160}, {2835, 2160}}));
+  EXPECT_EQ(lines[2]->points, (std::vector<platform::Point>{{315, 2160}, {315, 2170}}));
+  // Dots and lines as wide on paper as on a 96 dpi screen, at 300 dpi.
+  for (const DrawCall* line : lines) EXPECT_EQ(line->pen.width, 3);
+  int dots = 0;
+  for (const DrawCall& call : page) {
+    if (call.op != Op::Ellipse) continue;
+    ++dots;
+    EXPECT_EQ(call.rect.width(), 16);
+    EXPECT_EQ(call.rect.height(), 16);
+  }
+  EXPECT_EQ(dots, 400);
   const std::vector<const DrawCall*> texts = textsOf(page);
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[0]->text, "Cumulative probability in window - " + st.msffile);
-  EXPECT_EQ(texts[0]->points.at(0), (platform::Point{1200, 0}));
+  EXPECT_EQ(texts[0]->points.at(0), (platform::Point{1575, 0}));
   EXPECT_EQ(texts[1]->text, "0");
-  EXPECT_EQ(texts[1]->points.at(0), (platform::Point{240, 2845})) << "the tick labels' top";
+  EXPECT_EQ(texts[1]->points.at(0), (platform::Point{315, 2170})) << "the tick labels' top";
   EXPECT_EQ(app.Status, ALLDONE);
 }
 

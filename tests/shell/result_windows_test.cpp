@@ -2,13 +2,18 @@
 // draw where, the rubber band, and what closing them brings back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/probes/probe_table.h"
+#include "engine/probes/probe_table_tsv.h"
 #include "graphics/graph_window.h"
 #include "graphics/layout/best_oligo_lines.h"
+#include "graphics/probe_table_commands.h"
+#include "graphics/probe_table_window.h"
 #include "graphics/sh_window.h"
 #include "graphics/zoom_window.h"
 #include "platform/headless/headless_backend.h"
@@ -16,6 +21,7 @@
 #include "shell/app_dialog.h"
 #include "tests/graphics/plot_run.h"
 #include "tests/support/batch_fixture.h"
+#include "tests/support/recording_host.h"
 
 namespace tarvelin {
 namespace {
@@ -195,7 +201,7 @@ TEST_P(RubberBand, ErasesWhatItDrewAndOpensAZoomOnTheFramedRange) {
   }
   ASSERT_NE(graph.PZoom, nullptr);
   EXPECT_EQ(graph.PZoom->range(), *drag.zoom);
-  EXPECT_EQ(recordOf(*graph.PZoom).title, "Zoom");
+  EXPECT_EQ(recordOf(*graph.PZoom).title, zoomTitle(*drag.zoom));
   EXPECT_EQ(recordOf(*graph.PZoom).shown, platform::ShowMode::Maximized);
 }
 
@@ -208,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"purely horizontal", {300, 150}, {500, 150}, std::nullopt},
         DragCase{"purely vertical", {300, 150}, {300, 350}, std::nullopt}));
 
-TEST_F(ResultWindows, ClosingAZoomRestoresItsGraphAndClosingTheGraphTellsItsParent) {
+// The graph keeps its geometry: a maximized graph stays maximized (its next
+// Save Picture is of that size), and only comes to the front.
+TEST_F(ResultWindows, ClosingAZoomBringsItsGraphBackAsItWasAndClosingTheGraphTellsItsParent) {
   testing::setPlot(st, 400, 16.0f);
   GraphWindow& graph = paintedGraph(1000, 500);
   graph.Show(platform::ShowMode::Maximized);
@@ -217,8 +225,10 @@ TEST_F(ResultWindows, ClosingAZoomRestoresItsGraphAndClosingTheGraphTellsItsPare
   backend.leftUp(graph, {500, 350});
   ASSERT_NE(graph.PZoom, nullptr);
 
+  const int raised = recordOf(graph).raised;
   graph.PZoom->CloseWindow();
-  EXPECT_EQ(recordOf(graph).shown, platform::ShowMode::Normal);
+  EXPECT_EQ(recordOf(graph).shown, platform::ShowMode::Maximized);
+  EXPECT_EQ(recordOf(graph).raised, raised + 1);
   EXPECT_EQ(graph.ownedCount(), 0u);
   EXPECT_EQ(parent.closed, 0) << "the zoom window tells only its graph";
 
@@ -252,11 +262,64 @@ TEST_F(ResultWindows, ZoomDrawsTheDotsOfItsRangeOnly) {
   zoom->Invalidate(true);
   zoom->UpdateWindow();
   const std::vector<DrawCall>& paint = recordOf(*zoom).paints.at(0);
-  EXPECT_EQ(callsOf(paint, Op::Ellipse).size(), 100u);
+  EXPECT_EQ(recordOf(*zoom).title, "Zoom: -13\u2013140");
+  // Every dot is cut at the frame of the axes, those of scores below the
+  // range (3.0 and 3.1) among them; nothing else is.
+  const std::optional<ChartScale> scale = zoom->lastScale();
+  ASSERT_TRUE(scale.has_value());
+  const platform::Rect frame{scale->origin().x, scale->yAxisTop().y, scale->xAxisEnd().x + 1,
+                             scale->origin().y + 1};
+  const std::vector<DrawCall> dots = callsOf(paint, Op::Ellipse);
+  EXPECT_EQ(dots.size(), 100u);
+  int outside = 0;
+  for (const DrawCall& dot : dots) {
+    EXPECT_EQ(dot.clip, frame);
+    outside += dot.rect.top >= frame.bottom || dot.rect.bottom <= frame.top;
+  }
+  EXPECT_GT(outside, 0) << "the fixture has dots beyond the range";
+  for (const DrawCall& line : callsOf(paint, Op::Line)) EXPECT_EQ(line.clip, std::nullopt);
   std::vector<std::string> labels;
   for (const DrawCall& text : callsOf(paint, Op::TextOut)) labels.push_back(text.text);
-  // x: xr = 152, step 50, from 0; y: from 3.2 in steps of 0.2.
-  EXPECT_EQ(labels, (std::vector<std::string>{"0", "50", "100", "3.2", "3.4", "3.6", "3.8"}));
+  // x: xr = 152, step 50, from 0; y: from 3.2 in steps of 0.2; then the
+  // axis titles, as in the graph.
+  const std::vector<std::string> ticks = {"0",   "50",  "100", "Base Count",
+                                          "3.2", "3.4", "3.6", "3.8"};
+  ASSERT_GE(labels.size(), ticks.size());
+  EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 8), ticks);
+  std::string letters;
+  for (auto it = labels.begin() + 8; it != labels.end(); ++it) letters += *it;
+  EXPECT_EQ(letters, "Probability");
+}
+
+// A drag inside a zoom window zooms further, within the zoom's range; the
+// closed inner zoom brings the outer one back as it was.
+TEST_F(ResultWindows, ADragInsideAZoomZoomsFurther) {
+  testing::setPlot(st, 400, 16.0f);
+  GraphWindow& graph = paintedGraph(1000, 500);
+  backend.leftDown(graph, {300, 150});
+  backend.mouseMove(graph, {500, 350});
+  backend.leftUp(graph, {500, 350});
+  ASSERT_NE(graph.PZoom, nullptr);
+  ZoomWindow& outer = *graph.PZoom;
+  outer.Invalidate(true);
+  outer.UpdateWindow();
+  const DataRange first = outer.range();
+  const platform::Rect client = outer.GetClientRect();
+  backend.leftDown(outer, {client.right / 4, client.bottom / 4});
+  backend.mouseMove(outer, {client.right / 2, client.bottom / 2});
+  backend.leftUp(outer, {client.right / 2, client.bottom / 2});
+  ASSERT_NE(outer.PZoom, nullptr);
+  const DataRange inner = outer.PZoom->range();
+  EXPECT_GT(inner.xmin, first.xmin);
+  EXPECT_LT(inner.xmax, first.xmax);
+  EXPECT_GT(inner.ymin, first.ymin);
+  EXPECT_LT(inner.ymax, first.ymax);
+  EXPECT_EQ(recordOf(*outer.PZoom).title, zoomTitle(inner));
+  outer.Show(platform::ShowMode::Maximized);
+  outer.PZoom->CloseWindow();
+  EXPECT_EQ(outer.ownedCount(), 0u);
+  EXPECT_EQ(recordOf(outer).shown, platform::ShowMode::Maximized);
+  EXPECT_EQ(graph.ownedCount(), 1u) << "the outer zoom stays";
 }
 
 TEST_F(ResultWindows, TheMainDialogOpensResultWindowsAndComesBackWhenTheyClose) {
@@ -272,28 +335,52 @@ TEST_F(ResultWindows, TheMainDialogOpensResultWindowsAndComesBackWhenTheyClose) 
   EXPECT_EQ(app.Status, GRAPHDRAWN);
   EXPECT_TRUE(app.IsControlEnabled(kPrintGraph));
   ASSERT_EQ(app.ownedCount(), 1u);
-  EXPECT_EQ(recordOf(*app.lastOwned()).shown, platform::ShowMode::Maximized);
+  const platform::WindowRecord& graph = recordOf(*app.lastOwned());
+  EXPECT_EQ(graph.shown, platform::ShowMode::Normal) << "a sensible size, not maximized";
+  EXPECT_EQ(graph.attr.w, 900);
+  EXPECT_EQ(graph.attr.h, 600);
+  // Pressing again brings the graph to the front instead of a second one.
+  backend.press(app, kDisplayGraph);
+  EXPECT_EQ(app.ownedCount(), 1u);
+  EXPECT_EQ(graph.raised, 1);
   app.Show(platform::ShowMode::Hidden);
-  app.lastOwned()->CloseWindow();
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {platform::kKeyEscape, 0}));
   EXPECT_EQ(main.shown, platform::ShowMode::Normal) << "GoTop";
   EXPECT_EQ(app.ownedCount(), 0u);
 
   backend.press(app, kShowBest);
   ASSERT_EQ(app.ownedCount(), 1u);
   EXPECT_EQ(recordOf(*app.lastOwned()).title, "Best oligos - /data/globins.msf");
-  EXPECT_EQ(recordOf(*app.lastOwned()).shown, platform::ShowMode::Maximized);
+  EXPECT_EQ(recordOf(*app.lastOwned()).shown, platform::ShowMode::Normal);
+  EXPECT_EQ(recordOf(*app.lastOwned()).attr.w, 720);
   EXPECT_EQ(app.Status, GRAPHDRAWN);
+  // The context menu from the keyboard, at the window's corner.
+  backend.answerMenu(std::nullopt);
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {platform::kKeyF10, platform::kKeyShift}));
+  ASSERT_EQ(backend.menus().size(), 1u);
+  EXPECT_EQ(backend.menus().back().at, (platform::Point{8, 8}));
+  backend.answerMenu(std::nullopt);
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {platform::kKeyMenu, 0}));
+  EXPECT_EQ(backend.menus().size(), 2u);
   app.Show(platform::ShowMode::Hidden);
-  app.lastOwned()->CloseWindow();
+  EXPECT_TRUE(backend.pressKey(*app.lastOwned(), {'W', platform::kKeyCtrl}));
   EXPECT_EQ(main.shown, platform::ShowMode::Normal);
+  EXPECT_EQ(app.ownedCount(), 0u);
+
+  // A window opens at the size it had when it was closed last.
+  backend.settings().setNumber("windows/graph/width", 1234);
+  backend.settings().setNumber("windows/graph/height", 567);
+  backend.press(app, kDisplayGraph);
+  EXPECT_EQ(recordOf(*app.lastOwned()).attr.w, 1234);
+  EXPECT_EQ(recordOf(*app.lastOwned()).attr.h, 567);
+  app.lastOwned()->CloseWindow();
+  EXPECT_EQ(backend.settings().number("windows/graph/width"), 1234) << "kept as it closed";
 
   // New closes every result window before it releases what they draw.
   backend.press(app, kDisplayGraph);
-  backend.press(app, kDisplayGraph);
   backend.press(app, kShowBest);
-  EXPECT_EQ(app.ownedCount(), 3u);
-  backend.answerMessage(platform::BoxAnswer::Ok);
-  backend.press(app, kNew);
+  EXPECT_EQ(app.ownedCount(), 2u);
+  backend.press(app, kNew);  // the graph was displayed: nothing is asked
   EXPECT_EQ(app.ownedCount(), 0u);
   EXPECT_FALSE(st.window_prob.allocated());
 }
@@ -330,6 +417,124 @@ TEST_F(BestOligoWindow, ListsTheReportsBestWindowsUpToTheirLetters) {
     EXPECT_TRUE(listed[i - 1].starts_with(shown)) << shown << "\n" << listed[i - 1];
     EXPECT_EQ(texts[i].points.at(0), (platform::Point{10, 16 * static_cast<int>(i + 1)}));
   }
+  // The sequences stand in columns only in a fixed-pitch font.
+  for (const DrawCall& text : texts) {
+    EXPECT_EQ(text.font.pitchAndFamily & 0x03, platform::kFixedPitch) << text.text;
+  }
+}
+
+class ProbeTableWindowTest : public testing::BatchTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run({"--alignment", "globins.msf", "--codons", "ecoli.cod"}).status, kExitDone);
+    ASSERT_TRUE(parent.Create());
+    window = parent.own(std::make_unique<ProbeTableWindow>(&parent, state));
+    window->Attr.w = 1200;
+    window->Attr.h = 400;
+    ASSERT_TRUE(window->load());
+    ASSERT_TRUE(window->Create());
+    window->Invalidate(true);
+    window->UpdateWindow();
+  }
+  // A click on the title of column `name`.
+  void sortBy(const std::string& name) {
+    const std::vector<std::string>& header = window->table().header;
+    const auto c =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    ASSERT_LT(c, header.size()) << name;
+    backend.leftDown(*window, {window->columnEdges().at(c) + 2, 2});
+  }
+  // The field `name` of each row as shown.
+  std::vector<std::string> shown(const std::string& name) const {
+    const std::vector<std::string>& header = window->table().header;
+    const auto c =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    std::vector<std::string> fields;
+    for (std::size_t row : window->order()) fields.push_back(window->table().rows[row][c]);
+    return fields;
+  }
+  // The tab-separated lines of `tsv`.
+  static std::vector<std::string> lines(const std::string& tsv) {
+    std::vector<std::string> split;
+    std::istringstream in(tsv);
+    for (std::string line; std::getline(in, line);) split.push_back(line);
+    return split;
+  }
+
+  platform::HeadlessBackend backend;
+  Parent parent{backend};
+  ProbeTableWindow* window = nullptr;
+  testing::RecordingHost host;
+};
+
+// Every column of the engine's table, every ranked window, in the
+// fixed-pitch font: what Copy Probe Table puts on the clipboard.
+TEST_F(ProbeTableWindowTest, ShowsEveryRankedWindowWithEveryColumnOfTheTable) {
+  const std::optional<ProbeTable> table = buildProbeTable(state, ProbeTableOptions{}, host);
+  ASSERT_TRUE(table.has_value());
+  const std::vector<std::string> tsv = lines(probeTableTsv(*table, TsvComments::Omit));
+  ASSERT_EQ(window->table().rows.size(), static_cast<std::size_t>(state.nindex));
+  ASSERT_EQ(tsv.size(), window->table().rows.size() + 1);
+  std::string header;
+  for (const std::string& title : window->table().header) {
+    header += (header.empty() ? "" : "\t") + title;
+  }
+  EXPECT_EQ(header, tsv[0]);
+  EXPECT_EQ(backend.recordOf(*window)->title, "Probe table - globins.msf");
+  const std::vector<DrawCall> texts = callsOf(backend.recordOf(*window)->paints.at(0), Op::TextOut);
+  ASSERT_GT(texts.size(), window->table().header.size());
+  for (const DrawCall& text : texts) {
+    EXPECT_EQ(text.font.pitchAndFamily & 0x03, platform::kFixedPitch) << text.text;
+  }
+  // Nothing selected: Ctrl+C copies the whole table as shown.
+  EXPECT_TRUE(backend.pressKey(*window, kCopyProbeTableKey));
+  EXPECT_EQ(backend.clipboardTexts().back(), probeTableTsv(*table, TsvComments::Omit));
+}
+
+TEST_F(ProbeTableWindowTest, SortsByAnyColumnEitherWay) {
+  const auto numbers = [](const std::vector<std::string>& fields) {
+    std::vector<double> values;
+    for (const std::string& field : fields) values.push_back(std::stod(field));
+    return values;
+  };
+  sortBy("score");
+  std::vector<double> scores = numbers(shown("score"));
+  EXPECT_TRUE(std::is_sorted(scores.begin(), scores.end()));
+  EXPECT_LT(scores.front(), scores.back());
+  sortBy("score");  // again: the other way round
+  scores = numbers(shown("score"));
+  EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
+  sortBy("sequence");
+  const std::vector<std::string> sequences = shown("sequence");
+  EXPECT_TRUE(std::is_sorted(sequences.begin(), sequences.end()));
+  sortBy("start");
+  const std::vector<double> starts = numbers(shown("start"));
+  EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+}
+
+// A drag over rows selects them; Ctrl+C copies the header and those rows in
+// the order shown; the arrow keys move a single selection.
+TEST_F(ProbeTableWindowTest, CopiesTheRowsSelected) {
+  sortBy("start");
+  const int h = window->rowHeight();
+  backend.leftDown(*window, {30, 2 * h + 2});  // the second row shown
+  backend.mouseMove(*window, {30, 4 * h + 2});
+  backend.leftUp(*window, {30, 4 * h + 2});
+  const std::vector<std::size_t> selected = window->selectedRows();
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_EQ(selected,
+            (std::vector<std::size_t>(window->order().begin() + 1, window->order().begin() + 4)));
+  EXPECT_TRUE(backend.pressKey(*window, kCopyProbeTableKey));
+  EXPECT_EQ(backend.clipboardTexts().back(), rowsAsTsv(window->table(), selected));
+  EXPECT_EQ(lines(backend.clipboardTexts().back()).size(), 4u);
+
+  EXPECT_TRUE(backend.pressKey(*window, {platform::kKeyDown, 0}));
+  EXPECT_EQ(window->selectedRows(), std::vector<std::size_t>{window->order()[4]});
+  EXPECT_TRUE(backend.pressKey(*window, {platform::kKeyEnd, 0}));
+  EXPECT_EQ(window->selectedRows(), std::vector<std::size_t>{window->order().back()});
+  EXPECT_GT(window->firstShown(), 0u) << "the view follows the selection";
+  EXPECT_TRUE(backend.pressKey(*window, {'A', platform::kKeyCtrl}));
+  EXPECT_EQ(window->selectedRows(), window->order());
 }
 
 }  // namespace

@@ -58,36 +58,90 @@ TEST_F(StartStopTest, AcceptsOnlyAStretchInsideTheAlignmentLongerThanTheWindow) 
     const char* start;
     const char* stop;
     const char* window;
-    bool accepted;
+    const char* problem;  // the detail's first line; nullptr: accepted
   };
   const Case cases[] = {
-      {"1", "300", "20", true},     {"0", "300", "20", false}, {"1", "301", "20", false},
-      {"50", "50", "20", false},    {"1", "20", "20", false},  {"1", "22", "20", true},
-      {"12abc", "300", "20", true}, {"", "300", "20", false},  {"1", "300", "0", false},
-      {" 7", "300", "x", false},
+      {"1", "300", "20", nullptr},
+      {"0", "300", "20", "Start must be a whole number from 1 to 299"},
+      {"1", "301", "20", "Stop must be a whole number from 2 to 300"},
+      {"50", "50", "20", "Stop must be a whole number from 51 to 300"},
+      {"1", "20", "20", "Window length must be a whole number from 1 to 18"},
+      {"1", "22", "20", nullptr},
+      {"", "300", "20", "Start must be a whole number from 1 to 299"},
+      {"1", "300", "0", "Window length must be a whole number from 1 to 298"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.start) + " / " + c.stop + " / " + c.window);
     const std::size_t boxes = backend.messageBoxes().size();
-    EXPECT_EQ(run(300, c.start, c.stop, c.window), c.accepted ? kIdOk : kIdCancel);
-    if (c.accepted) {
+    EXPECT_EQ(run(300, c.start, c.stop, c.window), c.problem == nullptr ? kIdOk : kIdCancel);
+    if (c.problem == nullptr) {
       EXPECT_EQ(backend.messageBoxes().size(), boxes);
-    } else {
-      ASSERT_EQ(backend.messageBoxes().size(), boxes + 1);
-      EXPECT_EQ(backend.messageBoxes().back().box, kUnacceptible);
+      continue;
     }
+    ASSERT_EQ(backend.messageBoxes().size(), boxes + 1);
+    MessageBox box = backend.messageBoxes().back().box;
+    EXPECT_EQ(box.detail.substr(0, box.detail.find('\n')), c.problem);
+    box.detail.clear();
+    EXPECT_EQ(box, kUnacceptible);
   }
   EXPECT_EQ(setup_text, "There are 300 AmAcids.\nStart and finish points: ");
   EXPECT_EQ(setup_window, "20");
 }
 
+// The fields propose the whole alignment, or the values given when they
+// make a stretch of it, and refuse text that is no integer.
+TEST_F(StartStopTest, ProposesAStretchAndTakesOnlyIntegers) {
+  struct Case {
+    long start, stop, window;  // proposed
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {-7, -7, -7, {"1", "300", "20"}},
+      {10, 200, 25, {"10", "200", "25"}},
+      {10, 301, 25, {"1", "300", "25"}},
+      {0, 0, 0, {"1", "300", "20"}},
+  };
+  for (const Case& c : cases) {
+    s1 = c.start;
+    s2 = c.stop;
+    lw = c.window;
+    platform::Window main(backend, "Tarvelin");
+    StartStopDialog dialog(&main, resources::dialogTemplate("STARTSTOP_DIALOG"), 300, &s1, &s2,
+                           &lw);
+    std::vector<std::string> shown;
+    backend.onModal("STARTSTOP_DIALOG", [&](Dialog& d) {
+      for (int id : {kStartEdit, kStopEdit, kWindowEdit}) shown.push_back(d.GetControlText(id, 20));
+      HeadlessBackend::press(d, kIdCancel);
+    });
+    dialog.Execute();
+    EXPECT_EQ(shown, c.shown) << c.start << " " << c.stop << " " << c.window;
+  }
+
+  platform::Window main(backend, "Tarvelin");
+  StartStopDialog dialog(&main, resources::dialogTemplate("STARTSTOP_DIALOG"), 300, &s1, &s2, &lw);
+  backend.onModal("STARTSTOP_DIALOG", [](Dialog& d) {
+    for (const char* refused : {"12abc", " 7", "x", "1.5", "2-"}) {
+      HeadlessBackend::type(d, kStartEdit, refused);
+      EXPECT_EQ(d.GetControlText(kStartEdit, 20), "1") << refused;
+    }
+    for (const char* taken : {"", "-", "+4", "-3", "12"}) {
+      HeadlessBackend::type(d, kStartEdit, taken);
+      EXPECT_EQ(d.GetControlText(kStartEdit, 20), taken);
+    }
+    HeadlessBackend::press(d, kIdOk);
+  });
+  EXPECT_EQ(dialog.Execute(), kIdOk);
+  EXPECT_EQ(s1, 12);
+}
+
 TEST_F(StartStopTest, StoresWhatItAcceptsAndWhatItReadBeforeARejection) {
-  EXPECT_EQ(run(300, "12abc", "250", "30"), kIdOk);
+  EXPECT_EQ(run(300, "12", "250", "30"), kIdOk);
   EXPECT_EQ(s1, 12);
   EXPECT_EQ(s2, 250);
   EXPECT_EQ(lw, 30);
 
   // Start and stop are read, the range fails, the window is not read.
+  lw = -7;
   EXPECT_EQ(run(300, "5", "3", "40"), kIdCancel);
   EXPECT_EQ(s1, 5);
   EXPECT_EQ(s2, 3);

@@ -18,7 +18,10 @@ TEST(ThreadPool, WorksEveryChunkOnceAndReportsThemInOrder) {
     std::vector<long> reported;
     forEachChunk(
         100, threads, [&](long chunk) { ++worked[static_cast<std::size_t>(chunk)]; },
-        [&](long chunk) { reported.push_back(chunk); });
+        [&](long chunk) {
+          reported.push_back(chunk);
+          return true;
+        });
     for (const std::atomic<int>& n : worked) EXPECT_EQ(n, 1) << threads << " threads";
     ASSERT_EQ(reported.size(), 100u) << threads << " threads";
     for (long k = 0; k < 100; ++k) EXPECT_EQ(reported[static_cast<std::size_t>(k)], k);
@@ -37,13 +40,32 @@ TEST(ThreadPool, ThrowsTheLowestFailedChunksException) {
           [](long chunk) {
             if (chunk == 7 || chunk == 9) throw std::runtime_error(std::to_string(chunk));
           },
-          [&](long chunk) { reported.push_back(chunk); });
+          [&](long chunk) {
+            reported.push_back(chunk);
+            return true;
+          });
       ADD_FAILURE() << "no exception with " << threads << " threads";
     } catch (const std::runtime_error& error) {
       // With one thread chunk 9 never starts; with more it may have.
       EXPECT_STREQ(error.what(), "7") << threads << " threads";
     }
     for (const long chunk : reported) EXPECT_LT(chunk, 7) << threads << " threads";
+  }
+}
+
+// A done that returns false (a cancel) stops the chunks not yet started.
+TEST(ThreadPool, DoneCanStopTheRest) {
+  for (const int threads : {1, 4}) {
+    std::atomic<long> worked{0};
+    long reported = 0;
+    EXPECT_FALSE(forEachChunk(
+        1000, threads, [&](long) { ++worked; },
+        [&](long chunk) {
+          ++reported;
+          return chunk < 3;
+        }));
+    EXPECT_EQ(reported, 4) << threads << " threads";
+    EXPECT_LT(worked, 1000) << threads << " threads";
   }
 }
 

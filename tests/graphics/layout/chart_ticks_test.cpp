@@ -157,16 +157,28 @@ TEST(ZoomXTicks, StartFromTheRangesFirstTick) {
   EXPECT_LT(ticks[0].axis.x, s.origin().x);
 }
 
-TEST(ZoomYTicks, CountUpFromTheBottomOfTheRange) {
+// From the first multiple of the step in the range: round values.
+TEST(ZoomYTicks, StandAtRoundValues) {
   RunState st;
   const ChartScale s = zoom(st, {0, 100, 3.2f, 3.9f});
   const std::vector<Tick> ticks = yTicks(s);
   EXPECT_EQ(labels(ticks), (std::vector<std::string>{"3.2", "3.4", "3.6", "3.8"}));
   ASSERT_FALSE(ticks.empty());
   EXPECT_EQ(ticks[0].axis, s.origin());
-  RunState other;
-  EXPECT_EQ(labels(yTicks(zoom(other, {0, 100, 3.3f, 7.5f}))),
-            (std::vector<std::string>{"3.3", "4.3", "5.3", "6.3", "7.3"}));
+  struct Case {
+    DataRange range;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {{0, 100, 3.3f, 7.5f}, {"4.0", "5.0", "6.0", "7.0"}},
+      {{0, 100, 3.25f, 3.9f}, {"3.4", "3.6", "3.8"}},
+      {{0, 100, -2.5f, 2.5f}, {"-2.0", "-1.0", "0.0", "1.0", "2.0"}},
+      {{0, 100, 12.0f, 37.0f}, {"15.0", "20.0", "25.0", "30.0", "35.0"}},
+  };
+  for (const Case& c : cases) {
+    RunState run;
+    EXPECT_EQ(labels(yTicks(zoom(run, c.range))), c.labels) << c.range.ymin;
+  }
 }
 
 }  // namespace
