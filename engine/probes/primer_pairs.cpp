@@ -105,7 +105,6 @@ class PrimerFinder {
     p.core_degeneracy = core.degeneracy;
     p.core_matched = core_matched;
     p.clamp_tm = clamp_tm;
-    p.motif = motifOf(st_, p.core_start);
 
     std::vector<BaseSet> sets;
     std::vector<int> consensus;
@@ -123,11 +122,9 @@ class PrimerFinder {
       for (int& b : consensus) b = b < 0 ? b : 3 - b;
     }
     p.primer.clear();
-    for (const BaseSet s : sets) p.primer += iupacLetter(s);
-    const TmRange range = probeTmRange(sets.data(), p.length, options_.conditions);
-    p.tm_min = range.min;
-    p.tm_max = range.max;
-    p.checks = checkOligo(consensus.data(), p.length, options_.conditions, options_.check_limits);
+    for (const BaseSet set : sets) p.primer += iupacLetter(set);
+    p.sets = std::move(sets);
+    p.consensus = std::move(consensus);
 
     // The sequences the core matches: in each of its columns, those holding
     // a residue code the core accepts there.
@@ -163,16 +160,22 @@ class ResidueCounts {
   explicit ResidueCounts(const RunState& st) : st_(st), nseq_(st.nseq) {
     const long ncols = st.istop - st.istart;
     prefix_.assign(static_cast<std::size_t>((ncols + 1) * nseq_), 0);
-    full_.assign(static_cast<std::size_t>(ncols + 1), 0);
+    gaps_before_.assign(static_cast<std::size_t>(ncols / kBlock + 2), 0);
+    std::vector<long> gaps(static_cast<std::size_t>(nseq_), 0);
     for (long c = 0; c < ncols; ++c) {
-      bool full = true;
       for (long i = 0; i < nseq_; ++i) {
         const bool residue = has(i, c);
-        full = full && residue;
+        gaps[static_cast<std::size_t>(i)] += residue ? 0 : 1;
         prefix_[static_cast<std::size_t>((c + 1) * nseq_ + i)] = static_cast<std::uint16_t>(
             prefix_[static_cast<std::size_t>(c * nseq_ + i)] + (residue ? 1 : 0));
       }
-      full_[static_cast<std::size_t>(c + 1)] = full_[static_cast<std::size_t>(c)] + (full ? 1 : 0);
+      if ((c + 1) % kBlock == 0 || c + 1 == ncols) {
+        const long b = c / kBlock;
+        const long most = *std::max_element(gaps.begin(), gaps.end());
+        gaps_before_[static_cast<std::size_t>(b + 1)] =
+            gaps_before_[static_cast<std::size_t>(b)] + most;
+        std::fill(gaps.begin(), gaps.end(), 0);
+      }
     }
   }
 
@@ -192,17 +195,21 @@ class ResidueCounts {
         prefix_[static_cast<std::size_t>(first * nseq_ + sequence)]);
   }
 
-  // Columns from first to last where every sequence has a residue.
-  long fullColumns(long first, long last) const {
+  // At least the residues of every sequence in columns first..last: no
+  // sequence has more gaps in a block of columns than the gappiest one there.
+  long leastResidues(long first, long last) const {
     if (last < first) return 0;
-    return full_[static_cast<std::size_t>(last + 1)] - full_[static_cast<std::size_t>(first)];
+    const long gaps = gaps_before_[static_cast<std::size_t>(last / kBlock + 1)] -
+                      gaps_before_[static_cast<std::size_t>(first / kBlock)];
+    return std::max(0L, last - first + 1 - gaps);
   }
 
  private:
   const RunState& st_;
   long nseq_;
   std::vector<std::uint16_t> prefix_;
-  std::vector<long> full_;
+  static constexpr long kBlock = 64;
+  std::vector<long> gaps_before_;  // by block: the sum of each earlier block's most gaps
 };
 
 long productOf(const ResidueCounts& counts, long sequence, const Primer& forward,
@@ -228,6 +235,14 @@ bool ranksBefore(const PrimerPair& a, const PrimerPair& b) {
 }
 
 }  // namespace
+
+void completePrimer(const RunState& st, const PrimerPairOptions& options, Primer& p) {
+  const TmRange range = probeTmRange(p.sets.data(), p.length, options.conditions);
+  p.tm_min = range.min;
+  p.tm_max = range.max;
+  p.checks = checkOligo(p.consensus.data(), p.length, options.conditions, options.check_limits);
+  p.motif = motifOf(st, p.core_start);
+}
 
 PrimerSet findPrimers(const RunState& st, const PrimerPairOptions& options) {
   PrimerSet set;
@@ -267,33 +282,40 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
   // joint count of a pair that meets the other rules.
   auto scan = [&](long need, bool collect) {
     long best = 0;
-    for (std::size_t fi = 0; fi < primers.forward.size(); ++fi) {
+    // Without collecting, the forward primers matching most come first, so
+    // that the best joint count found soon rules out the rest.
+    std::vector<std::size_t> order(primers.forward.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    if (!collect) {
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return primers.forward[a].core_matched > primers.forward[b].core_matched;
+      });
+    }
+    for (const std::size_t fi : order) {
       const Primer& f = primers.forward[fi];
       if (f.core_matched < need) continue;
+      if (!collect && f.core_matched <= best) break;
       const std::uint64_t* fm =
           primers.forward_matched.data() + fi * static_cast<std::size_t>(words);
       const long first_column = f.first / 3;
       for (std::size_t ri = 0; ri < primers.reverse.size(); ++ri) {
         const Primer& r = primers.reverse[ri];
         if (r.core_start < f.core_start + kCoreColumns) continue;
-        // Every sequence has a residue in the full columns, so each product
-        // is at least three times those inside; reverse primers further
-        // right only add to it.
-        if (3 * counts.fullColumns(first_column + 1, r.core_start + kCoreColumns - 2) >
+        // Each product holds at least three bases of every residue between
+        // the two primers' outer columns; reverse primers further right
+        // only add to it.
+        if (3 * counts.leastResidues(first_column + 1, r.core_start + kCoreColumns - 2) >
             options.product_max) {
           break;
         }
         if (r.last - f.first + 1 < options.product_min) continue;  // the product of a gapless gene
-        if (r.core_matched < need) continue;
+        if (r.core_matched < need || (!collect && r.core_matched <= best)) continue;
         if (std::fabs(f.clamp_tm - r.clamp_tm) > options.max_tm_difference) continue;
         const std::uint64_t* rm =
             primers.reverse_matched.data() + ri * static_cast<std::size_t>(words);
-        long n = 0;
-        for (long w = 0; w < words; ++w) {
-          joint[static_cast<std::size_t>(w)] = fm[w] & rm[w];
-          n += std::popcount(joint[static_cast<std::size_t>(w)]);
-        }
+        const long n = countInBoth(fm, rm, words);
         if (n < need || (!collect && n <= best)) continue;
+        for (long w = 0; w < words; ++w) joint[static_cast<std::size_t>(w)] = fm[w] & rm[w];
         long lo = 0, hi = 0;
         bool within = true;
         bool any = false;
@@ -346,6 +368,10 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
       }
     }
     if (pair.site == 0) pair.site = ++sites;
+  }
+  for (PrimerPair& pair : found) {
+    completePrimer(st, options, pair.forward);
+    completePrimer(st, options, pair.reverse);
   }
   result.pairs = std::move(found);
   return result;

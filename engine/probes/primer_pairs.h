@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/run_state.h"
+#include "engine/probes/degenerate_probe.h"
 #include "engine/probes/melting_temperature.h"
 #include "engine/probes/oligo_checks.h"
 
@@ -48,11 +49,17 @@ struct Primer {
   double core_degeneracy = 1;
   long core_matched = 0;  // sequences the core matches
   double clamp_tm = 0;
+  std::vector<BaseSet> sets;   // of `primer`
+  std::vector<int> consensus;  // its best bases as written, below 0 for N
+  // Filled by completePrimer, which pairPrimers calls for the pairs it keeps.
   double tm_min = 0;  // over every oligo of the whole primer
   double tm_max = 0;
   std::string motif;   // the core's four columns, the commonest residue of each
   OligoChecks checks;  // of the primer's consensus bases, N where there is none
 };
+
+// Fills tm_min, tm_max, motif and checks of a primer that findPrimers made.
+void completePrimer(const RunState& st, const PrimerPairOptions& options, Primer& primer);
 
 // Every primer of a finished run in `st` (best bases, codon table, gap
 // positions when st.OmitGaps is 1), forward primers and reverse primers

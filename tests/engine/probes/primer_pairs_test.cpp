@@ -82,8 +82,9 @@ TEST(PrimerPairs, CoresSitOnTheirCodonPositionsAndPrimersRead5To3) {
   const PrimerSet set = family.primers();
   ASSERT_FALSE(set.forward.empty());
   ASSERT_FALSE(set.reverse.empty());
-  for (const Primer& f : set.forward) {
+  for (Primer f : set.forward) {
     SCOPED_TRACE(f.core_start);
+    completePrimer(family.st, family.options, f);
     EXPECT_EQ(f.last, 3 * f.core_start + 10);  // codon position 2 of the fourth column
     EXPECT_EQ(f.column, f.core_start + 1);
     EXPECT_EQ(f.primer,
