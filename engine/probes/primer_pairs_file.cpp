@@ -138,12 +138,19 @@ std::string pairsTableTsv(const PairsTable& table) {
   }
   out += "\tjoint_matched\tjoint_coverage\tproduct_min\tproduct_max\n";
   for (const PrimerPair& pair : table.pairs.pairs) {
-    out += std::to_string(pair.rank) + "\t" + std::to_string(pair.site);
+    std::vector<std::string> fields = {std::to_string(pair.rank), std::to_string(pair.site)};
     for (const Primer* p : {&pair.forward, &pair.reverse}) {
-      for (const std::string& field : primerFields(*p)) out += "\t" + field;
+      for (std::string& field : primerFields(*p)) fields.push_back(std::move(field));
     }
-    out += "\t" + std::to_string(pair.joint_matched) + "\t" + fixed(pair.joint_coverage, 4) + "\t" +
-           std::to_string(pair.product_min) + "\t" + std::to_string(pair.product_max) + "\n";
+    for (std::string field : {std::to_string(pair.joint_matched), fixed(pair.joint_coverage, 4),
+                              std::to_string(pair.product_min), std::to_string(pair.product_max)}) {
+      fields.push_back(std::move(field));
+    }
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (k > 0) out += '\t';
+      out += fields[k];
+    }
+    out += '\n';
   }
   return out;
 }
