@@ -9,6 +9,7 @@
 #include "engine/core/run_host.h"
 #include "engine/core/start_stop_rules.h"
 #include "engine/io/file_names.h"
+#include "engine/probes/primer_pairs_file.h"
 #include "engine/probes/probe_table_file.h"
 #include "engine/run_driver.h"
 
@@ -113,6 +114,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (options.graph) more_outputs.push_back(*options.graph);
   if (options.print_pdf) more_outputs.push_back(*options.print_pdf);
   if (options.table) more_outputs.push_back(*options.table);
+  if (options.pairs) more_outputs.push_back(*options.pairs);
 
   BatchHost host(options, err, err_is_terminal && !options.quiet);
   const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
@@ -121,6 +123,9 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   err << unrankedWindowsNote(st, unrankedWindows(st), "--max-gap-fraction");
   if (options.table && !(host.progress(RunStep::Table, 0, 1) &&
                          writeProbeTable(st, options.table_options, *options.table, host))) {
+    return kExitFailed;
+  }
+  if (options.pairs && !writePairsTable(st, options.pair_options, *options.pairs, host)) {
     return kExitFailed;
   }
   host.endProgress();

@@ -214,9 +214,8 @@ bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
   return true;
 }
 
-DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degeneracy,
+DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64_t max_degeneracy,
                                             long& matched) {
-  const long length = st_.lwindow;
   const std::vector<TouchedColumn> touched = touchedColumns(start, length);
   const std::size_t ncol = touched.size();
   columns_.keepOnly(touched.front().column, touched.back().column);

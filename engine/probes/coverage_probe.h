@@ -51,7 +51,12 @@ class CoverageProbeBuilder {
   // bases long, and in `matched` the sequences it matches. Windows asked for
   // in increasing `start` read each column block once. May throw
   // std::bad_alloc.
-  DegenerateProbe build(long start, std::uint64_t max_degeneracy, long& matched);
+  DegenerateProbe build(long start, std::uint64_t max_degeneracy, long& matched) {
+    return build(start, st_.lwindow, max_degeneracy, matched);
+  }
+  // The same over the `length` (at least 1) positions from `start`, for
+  // oligos that are not the run's windows (a primer's core).
+  DegenerateProbe build(long start, long length, std::uint64_t max_degeneracy, long& matched);
 
  private:
   struct Word {
