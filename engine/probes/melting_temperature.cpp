@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/calculation/oligo_scoring.h"
 
@@ -59,7 +60,10 @@ double meltingTemperature(const int* bases, long length, const MeltConditions& c
   dS += 0.368 * static_cast<double>(length - 1) * std::log(sodiumEquivalent(conditions) / 1000);
   const double strands = conditions.oligo_nM * 1e-9;
   const double c = symmetric ? strands : strands / 4;
-  return 1000 * dH / (dS + kGasConstant * std::log(c)) - 273.15;
+  const double tm = 1000 * dH / (dS + kGasConstant * std::log(c)) - 273.15;
+  // A duplex too short to hold together (dH above 0) gives a figure below
+  // absolute zero, which is no temperature at all.
+  return tm >= -273.15 ? tm : std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace tarvelin

@@ -1,6 +1,7 @@
 #include "engine/probes/probe_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/calculation/oligo_scoring.h"
@@ -41,7 +42,8 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   row.gc_percent = 100.0 * static_cast<double>(gc) / static_cast<double>(length);
   if (every_base) {
     row.tm_legacy = getmelt(bases, length);
-    row.tm = meltingTemperature(bases, length, options.conditions);
+    const double tm = meltingTemperature(bases, length, options.conditions);
+    if (!std::isnan(tm)) row.tm = tm;
   }
 
   probe = degenerateProbe(bases, st.base_prob.data() + 4 * j, length, options.max_degeneracy,
