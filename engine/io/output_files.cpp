@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "engine/io/temporary_files.h"
+
 namespace tarvelin {
 namespace {
 
@@ -108,10 +110,13 @@ std::FILE* Replacement::create(const std::string& target) {
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return nullptr;
   temporary_ = pattern;
+  listed_as_ = listTemporaryFile(temporary_.c_str());
   if (::fchmod(fd, modeFor(target_)) != 0 || (stream_ = ::fdopen(fd, "w")) == nullptr) {
     const int saved = errno;
     ::close(fd);
     ::unlink(temporary_.c_str());
+    unlistTemporaryFile(listed_as_);
+    listed_as_ = -1;
     temporary_.clear();
     errno = saved;
     return nullptr;
@@ -133,6 +138,8 @@ bool Replacement::commit() {
     return false;
   }
   stream_ = nullptr;
+  unlistTemporaryFile(listed_as_);
+  listed_as_ = -1;
   temporary_.clear();
   return true;
 }
@@ -144,6 +151,8 @@ void Replacement::discard() {
   }
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
+    unlistTemporaryFile(listed_as_);
+    listed_as_ = -1;
     temporary_.clear();
   }
 }

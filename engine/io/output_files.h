@@ -29,7 +29,8 @@ bool regularFileExists(const std::string& path);
 // A file written in the place of `target`: create() makes a temporary file in
 // the target's folder, commit() moves it onto the target in one step once
 // everything is written, and a replacement that was never committed is
-// removed (also by the destructor). The stream belongs to the replacement
+// removed (also by the destructor), or by removeTemporaryFiles when a signal
+// ends the program first. The stream belongs to the replacement
 // until commit(), which hands it to the caller still open.
 class Replacement {
  public:
@@ -54,6 +55,7 @@ class Replacement {
   std::FILE* stream_ = nullptr;
   std::string temporary_;
   std::string target_;
+  int listed_as_ = -1;  // its slot among the temporary files (temporary_files.h)
 };
 
 // The messages of an output that could not be created, and of one that

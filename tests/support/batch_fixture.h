@@ -65,4 +65,21 @@ inline std::string maskDate(const std::string& report) {
   return "Tarvelin - DATE" + (end == std::string::npos ? "" : report.substr(end));
 }
 
+// `args` with the flags of `more`: a flag that `args` already gives with a
+// value takes the value `more` gives it, every other argument is added. A
+// flag that takes a value may be given only once.
+inline std::vector<std::string> with(std::vector<std::string> args,
+                                     const std::vector<std::string>& more) {
+  for (std::size_t i = 0; i < more.size(); ++i) {
+    std::size_t at = 0;
+    while (at + 1 < args.size() && args[at] != more[i]) ++at;
+    if (more[i].starts_with("--") && at + 1 < args.size() && i + 1 < more.size()) {
+      args[at + 1] = more[++i];
+    } else {
+      args.push_back(more[i]);
+    }
+  }
+  return args;
+}
+
 }  // namespace tarvelin::testing

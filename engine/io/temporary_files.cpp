@@ -1,0 +1,53 @@
+#include "engine/io/temporary_files.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace tarvelin {
+namespace {
+
+// A run has at most a report, a table and a page file in flight; the rest is
+// room to spare.
+constexpr int kSlots = 16;
+constexpr std::size_t kLongestPath = 4096;
+
+struct Slot {
+  std::atomic<bool> taken{false};   // claimed by a thread filling in the path
+  std::atomic<bool> listed{false};  // the path is whole and may be removed
+  char path[kLongestPath] = {};
+};
+
+Slot slots[kSlots];
+
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the slots");
+
+}  // namespace
+
+int listTemporaryFile(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length >= kLongestPath) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    bool expected = false;
+    if (!slots[i].taken.compare_exchange_strong(expected, true)) continue;
+    std::memcpy(slots[i].path, path, length + 1);
+    slots[i].listed.store(true);
+    return i;
+  }
+  return -1;
+}
+
+void unlistTemporaryFile(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  slots[slot].listed.store(false);
+  slots[slot].taken.store(false);
+}
+
+void removeTemporaryFiles() {
+  for (Slot& slot : slots) {
+    if (slot.listed.load()) ::unlink(slot.path);
+  }
+}
+
+}  // namespace tarvelin
