@@ -27,11 +27,12 @@ build-asan: deps
 	  -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# The build a distribution makes: everything compiles at -O3, and the
-# programs, the installation and the package are tested from it (the unit
-# tests have run in the two builds above).
+# The build a distribution makes: the programs compile at -O3, and they,
+# the installation and the package are tested from it. The unit tests have
+# run in the two builds above, so this one builds none (TARVELIN_UNIT_TESTS).
 build-release: deps
-	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_WERROR=ON \
+	  -DTARVELIN_UNIT_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 test: build build-asan build-release

@@ -84,8 +84,6 @@ class BatchHost : public RunHost {
   std::string overwritten_;
 };
 
-// Writes the probe table of the finished run in `st`, in the format its
-// extension names; false after the message was shown.
 }  // namespace
 
 int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& out,
@@ -135,7 +133,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (options.table) more_outputs.push_back(*options.table);
 
   BatchHost host(options, err);
-  const RunOutcome outcome = RunCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
+  const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
   host.noteOverwritten();
   if (options.table && !writeProbeTable(st, options.table_options, *options.table, host)) {

@@ -11,7 +11,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/page_files.h"
-#include "engine/io/temporary_files.h"
+#include "engine/core/temporary_files.h"
 
 namespace {
 

@@ -153,10 +153,10 @@ bool runSteps(tarvelin::RunState& st, const std::string& alignment, const std::s
         st.best_prob.allocate(st.asize3, st.allocation_hook) &&
         st.best_base.allocate(st.asize3, st.allocation_hook);
   times.model = timed([&] { GetProb(st, host); });
-  st.fout = std::fopen(report.c_str(), "w");
-  ok &= st.fout != nullptr;
+  st.fout.reset(std::fopen(report.c_str(), "w"));
+  ok &= st.fout.get() != nullptr;
   times.output = timed([&] { ok &= Output(st, host); });
-  closeStream(st.fout);
+  st.fout.close();
   return ok == 1;
 }
 
@@ -284,13 +284,13 @@ bool timeOnePass(const std::string& alignment) {
   using namespace tarvelin;
   RunState st;
   SilentHost host;
-  st.fin = openInput(alignment);
+  st.msffile = alignment;
+  st.fin = openInput(st.msffile);
   if (st.fin == nullptr) return false;
   AlignmentStore store;
   const AlignmentFormat format = recogniseAlignment(st.fin);
   bool ok = true;
-  const double reading =
-      timed([&] { ok = readAlignmentInOnePass(format, host, st.fin, alignment, store); });
+  const double reading = timed([&] { ok = readAlignmentInOnePass(st, host, format, store); });
   closeStream(st.fin);
   if (!ok) return false;
   st.nseq = st.NSEQ = store.sequences();

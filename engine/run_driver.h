@@ -25,7 +25,7 @@ enum class RunOutcome {
 // successful run, checked with the report before anything is written. All
 // streams are closed on every outcome but Done, where the report stream
 // stays open on the finished report.
-RunOutcome RunCalculation(RunState& st, RunHost& host, int omit_gaps,
+RunOutcome runCalculation(RunState& st, RunHost& host, int omit_gaps,
                           const std::vector<std::string>& more_outputs = {});
 
 // The files a run on `st` reads: the alignment, the codon preference file

@@ -5,15 +5,11 @@
 #include "graphics/layout/chart_ticks.h"
 
 namespace tarvelin {
+namespace {
 
 void drawLine(platform::DC& dc, Point from, Point to) {
   dc.moveTo(from.x, from.y);
   dc.lineTo(to.x, to.y);
-}
-
-void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacement align) {
-  dc.setTextAlign(align);
-  dc.textOut(text.at.x, text.at.y, text.text);
 }
 
 void drawDots(platform::DC& dc, const ChartScale& scale, const RunState& st) {
@@ -46,6 +42,35 @@ void drawYTicks(platform::DC& dc, const ChartScale& scale) {
     drawLine(dc, tick.axis, tick.end);
     drawPlaced(dc, tick.label, kRightBottom);
   }
+}
+
+// The parts in the order every chart has drawn them; the titles, where
+// there are any, go between the two sets of ticks.
+void drawParts(platform::DC& dc, const ChartScale& scale, const RunState& st,
+               const AxisTitles* titles, TitleAlignment align) {
+  drawDots(dc, scale, st);
+  drawAxes(dc, scale);
+  drawXTicks(dc, scale);
+  if (titles != nullptr) drawPlaced(dc, titles->x_title, align.x_title);
+  drawYTicks(dc, scale);
+  if (titles == nullptr) return;
+  for (const PlacedText& letter : titles->y_title) drawPlaced(dc, letter, align.y_letters);
+}
+
+}  // namespace
+
+void drawPlaced(platform::DC& dc, const PlacedText& text, platform::TextPlacement align) {
+  dc.setTextAlign(align);
+  dc.textOut(text.at.x, text.at.y, text.text);
+}
+
+void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st) {
+  drawParts(dc, scale, st, nullptr, {});
+}
+
+void drawChart(platform::DC& dc, const ChartScale& scale, const RunState& st,
+               const AxisTitles& titles, TitleAlignment align) {
+  drawParts(dc, scale, st, &titles, align);
 }
 
 void drawNoPlot(platform::DC& dc, const platform::Rect& area) {

@@ -4,9 +4,9 @@
 #include "graphics/draw_rect.h"
 #include "graphics/layout/chart_titles.h"
 #include "graphics/layout/rubber_band.h"
-#include "graphics/result_messages.h"
 #include "graphics/save_picture.h"
 #include "graphics/zoom_window.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 namespace {
@@ -53,13 +53,8 @@ void GraphWindow::Paint(platform::DC& dc) {
   }
   const platform::TextMetrics tm = dc.textMetrics();
   dc.setTextAlign(kCentreTop);
-  drawDots(dc, *scale_, st);
-  drawAxes(dc, *scale_);
-  drawXTicks(dc, *scale_);
   const AxisTitles titles = screenAxisTitles(*scale_, client.right, client.bottom, tm.height);
-  drawPlaced(dc, titles.x_title, kCentreBottom);
-  drawYTicks(dc, *scale_);
-  for (const PlacedText& letter : titles.y_title) drawPlaced(dc, letter, kLeftTop);
+  drawChart(dc, *scale_, st, titles, kScreenTitleAlignment);
 }
 
 void GraphWindow::WMLButtonDown(platform::Point at) {

@@ -1,32 +1,31 @@
 #include "graphics/print_dialog.h"
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace tarvelin {
 namespace {
 
-constexpr int kMessageText = 100;
-constexpr int kCancelPrinting = 101;
 constexpr const char* kDocumentName = "Tarvelin";
 
 }  // namespace
 
-PrintDialog::PrintDialog(platform::Window* AParent, std::string AString, PrintFlags& job_flags)
+PrintDialog::PrintDialog(platform::Window* AParent, std::string AString, PrintFlags& flags)
     : Dialog(AParent, resources::dialogTemplate("PRINT_DLG")),
       Mess(std::move(AString)),
-      flags(job_flags) {
+      flags_(flags) {
   bindCommand(kCancelPrinting, [this] { IDPCancel(); });
 }
 
 void PrintDialog::SetupWindow() {
   Dialog::SetupWindow();
-  SetControlText(kMessageText, Mess);
+  SetControlText(kPrintingMessage, Mess);
 }
 
 void PrintDialog::IDPCancel() {
-  flags.bUserAbort = 1;
+  flags_.bUserAbort = 1;
   if (Parent() != nullptr) Parent()->EnableWindow(true);
-  flags.ThePrintDialog = nullptr;
+  flags_.ThePrintDialog = nullptr;
   closeNow();
 }
 

@@ -38,7 +38,7 @@ class PrintDialog : public platform::Dialog {
 
  private:
   std::string Mess;
-  PrintFlags& flags;
+  PrintFlags& flags_;
 };
 
 // The abort procedure: handles the events waiting (the printing dialog's

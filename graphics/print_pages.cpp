@@ -31,18 +31,12 @@ void PrintGraphPage(platform::DC& DC, const RunState& st) {
     drawNoPlot(DC, {0, 0, caps.horzRes, caps.vertRes});
     return;
   }
-  drawDots(DC, *scale, st);
-  drawAxes(DC, *scale);
-  drawXTicks(DC, *scale);
   const AxisTitles titles = pageAxisTitles(*scale, caps.horzRes, tm.height, tm.aveCharWidth);
-  drawPlaced(DC, titles.x_title, kCentreTop);
-  drawYTicks(DC, *scale);
-  for (const PlacedText& letter : titles.y_title) drawPlaced(DC, letter, kRightBottom);
+  drawChart(DC, *scale, st, titles, kPageTitleAlignment);
 }
 
 bool reopenReport(RunState& st) {
-  closeStream(st.fout);
-  st.fout = std::fopen(st.outfile.c_str(), "r");
+  st.fout.reset(std::fopen(st.outfile.c_str(), "r"));
   return st.fout != nullptr;
 }
 

@@ -3,13 +3,13 @@
 #include <new>
 #include <optional>
 
+#include "engine/core/run_host.h"
 #include "engine/io/file_names.h"
-#include "engine/io/output_files.h"
 #include "engine/probes/probe_table.h"
 #include "engine/probes/probe_table_file.h"
 #include "engine/probes/probe_table_tsv.h"
-#include "engine/run_driver.h"
 #include "graphics/message_host.h"
+#include "graphics/save_command.h"
 
 namespace tarvelin {
 namespace {
@@ -46,12 +46,10 @@ void copyProbeTable(platform::Window& window, const RunState& st) {
 }
 
 void saveProbeTable(platform::Window& window, const RunState& st) {
-  const std::optional<std::string> path =
-      window.backend().saveFile(&window, {kDialogTitle, probeTableName(st.msffile), kFilters});
-  if (!path) return;
-  WindowMessages errors(window);
-  if (!checkOutputs(errors, inputsOf(st), {st.outfile, *path})) return;
-  writeProbeTable(st, ProbeTableOptions{}, *path, errors);
+  runSaveCommand(window, st, {kDialogTitle, probeTableName(st.msffile), kFilters},
+                 [&st](const std::string& path, RunHost& messages) {
+                   writeProbeTable(st, ProbeTableOptions{}, path, messages);
+                 });
 }
 
 }  // namespace tarvelin

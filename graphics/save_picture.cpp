@@ -4,9 +4,7 @@
 
 #include "engine/core/run_host.h"
 #include "engine/io/file_names.h"
-#include "engine/io/output_files.h"
-#include "engine/run_driver.h"
-#include "graphics/message_host.h"
+#include "graphics/save_command.h"
 
 namespace tarvelin {
 namespace {
@@ -16,6 +14,19 @@ constexpr const char* kDialogTitle = "Save Picture";
 constexpr const char* kCannotSave = "Cannot save the picture %s\n%s";
 const std::vector<std::string> kFilters = {"PNG image (*.png)", "SVG image (*.svg)",
                                            "PDF document (*.pdf)"};
+
+// The window's own Paint, once more, into a file of its client area's size.
+void writePicture(platform::Window& window, const std::string& path) {
+  const platform::Rect client = window.GetClientRect();
+  const platform::PictureFile file{path, platform::pictureKindFor(path), client.width(),
+                                   client.height(), window.Title()};
+  std::string reason;
+  if (!window.backend().writePicture(
+          file, [&window](platform::DC& dc) { window.Paint(dc); }, reason)) {
+    window.MessageBox(format(kCannotSave, path.c_str(), reason.c_str()), kProgramCaption,
+                      platform::BoxIcon::Stop, platform::BoxButtons::Ok);
+  }
+}
 
 }  // namespace
 
@@ -30,20 +41,8 @@ std::string pictureName(const std::string& msffile, const std::string& tag) {
 }
 
 void savePicture(platform::Window& window, const RunState& st, const std::string& suggested) {
-  const std::optional<std::string> path =
-      window.backend().saveFile(&window, {kDialogTitle, suggested, kFilters});
-  if (!path) return;
-  WindowMessages errors(window);
-  if (!checkOutputs(errors, inputsOf(st), {st.outfile, *path})) return;
-  const platform::Rect client = window.GetClientRect();
-  const platform::PictureFile file{*path, platform::pictureKindFor(*path), client.width(),
-                                   client.height(), window.Title()};
-  std::string reason;
-  if (!window.backend().writePicture(
-          file, [&window](platform::DC& dc) { window.Paint(dc); }, reason)) {
-    window.MessageBox(format(kCannotSave, path->c_str(), reason.c_str()), kProgramCaption,
-                      platform::BoxIcon::Stop, platform::BoxButtons::Ok);
-  }
+  runSaveCommand(window, st, {kDialogTitle, suggested, kFilters},
+                 [&window](const std::string& path, RunHost&) { writePicture(window, path); });
 }
 
 }  // namespace tarvelin

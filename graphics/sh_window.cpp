@@ -3,7 +3,7 @@
 #include "graphics/chart_drawing.h"
 #include "graphics/layout/best_oligo_lines.h"
 #include "graphics/probe_table_commands.h"
-#include "graphics/result_messages.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 

@@ -1,8 +1,8 @@
 #include "graphics/zoom_window.h"
 
 #include "graphics/chart_drawing.h"
-#include "graphics/result_messages.h"
 #include "graphics/save_picture.h"
+#include "resources/control_ids.h"
 
 namespace tarvelin {
 
@@ -29,10 +29,7 @@ void ZoomWindow::Paint(platform::DC& dc) {
     return;
   }
   dc.setTextAlign(kCentreTop);
-  drawDots(dc, *scale, st);
-  drawAxes(dc, *scale);
-  drawXTicks(dc, *scale);
-  drawYTicks(dc, *scale);
+  drawChart(dc, *scale, st);
 }
 
 }  // namespace tarvelin

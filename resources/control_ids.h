@@ -1,5 +1,10 @@
-// The control numbers of the program's dialogs, named after what they hold.
+// The control numbers of the program's dialogs, named after what they hold,
+// as the templates (dialog_templates.cpp) and the dialogs' handlers use them;
+// and the message by which a result window tells its parent it has closed.
+// OK and Cancel are the platform's kIdOk and kIdCancel.
 #pragma once
+
+#include "platform/window.h"
 
 namespace tarvelin {
 
@@ -15,12 +20,14 @@ inline constexpr int kDendrogramName = 107;
 inline constexpr int kNoWeights = 108;
 inline constexpr int kUserWeights = 109;
 inline constexpr int kGersteinWeights = 110;
+inline constexpr int kWeightingGroup = 111;
 inline constexpr int kOutputName = 112;
 inline constexpr int kRenameOutput = 113;
 inline constexpr int kRunCalculation = 114;
 inline constexpr int kDisplayGraph = 115;
 inline constexpr int kPrintGraph = 116;
 inline constexpr int kClose = 117;
+inline constexpr int kGapsGroup = 118;
 inline constexpr int kOmitGaps = 119;
 inline constexpr int kNew = 120;
 inline constexpr int kShowBest = 121;
@@ -36,8 +43,13 @@ inline constexpr int kStartEdit = 121;
 inline constexpr int kStopEdit = 122;
 inline constexpr int kWindowEdit = 123;
 
-// The message a result window sends its parent when it closes: bring the
-// parent back.
-inline constexpr int kGoTopMessage = 0x0401;
+// PRINT_DLG
+inline constexpr int kPrintingMessage = 100;
+inline constexpr int kCancelPrinting = 101;
+
+// The user message a result window (the graph, the best oligos, a zoom
+// window) sends its parent when the user closes it: the parent then shows
+// itself again in its normal state (its GoTop).
+inline constexpr int kResultClosedMessage = platform::kUserMessage + 1;
 
 }  // namespace tarvelin

@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "resources/control_ids.h"
+
 namespace tarvelin::resources {
 namespace {
 
 using platform::ControlKind;
 using platform::ControlTemplate;
+using platform::kIdCancel;
+using platform::kIdOk;
 using platform::kNoControlId;
 using platform::Rect;
 using platform::TextAlign;
@@ -45,69 +49,71 @@ const platform::DialogTemplate MAIN_DIALOG{
     {14, 20, 14 + 278, 20 + 189},
     {
         label(kNoControlId, "Alignment File", 10, 12, 50, 8),
-        framedLabel(100, "Not selected", 90, 11, 80, 10),
-        control(101, kButton, "Select &Alignment File", 175, 9, 85, 15),
+        framedLabel(kAlignmentName, "Not selected", 90, 11, 80, 10),
+        control(kSelectAlignment, kButton, "Select &Alignment File", 175, 9, 85, 15),
         label(kNoControlId, "Codon Preference File", 10, 30, 75, 8),
-        framedLabel(102, "Not Selected", 90, 29, 80, 10),
-        control(103, kButton, "Select &Cod Pref File", 175, 27, 85, 14),
+        framedLabel(kCodonName, "Not Selected", 90, 29, 80, 10),
+        control(kSelectCodons, kButton, "Select &Cod Pref File", 175, 27, 85, 14),
         label(kNoControlId, "User Weights File", 10, 51, 70, 8),
-        framedLabel(105, "Not Selected", 91, 50, 80, 10),
-        control(104, kButton, "Select &User Wts File", 175, 48, 85, 14),
+        framedLabel(kUserWeightsName, "Not Selected", 91, 50, 80, 10),
+        control(kSelectUserWeights, kButton, "Select &User Wts File", 175, 48, 85, 14),
         label(kNoControlId, "Dendrogram File", 11, 72, 65, 8),
-        framedLabel(107, "Not Selected", 90, 71, 80, 10),
-        control(106, kButton, "Select Dendrogra&m File", 175, 69, 85, 14),
-        control(108, kRadio, "&No weights", 10, 120, 55, 12),
-        control(109, kRadio, "User &Weights", 10, 135, 55, 12),
-        control(110, kRadio, "&Gerstein Weights", 11, 150, 70, 12),
-        control(123, kCheck, "Weigh Probabilities", 10, 165, 78, 12),
-        control(111, kGroup, "Weighting Method", 5, 110, 85, 75),
+        framedLabel(kDendrogramName, "Not Selected", 90, 71, 80, 10),
+        control(kSelectDendrogram, kButton, "Select Dendrogra&m File", 175, 69, 85, 14),
+        control(kNoWeights, kRadio, "&No weights", 10, 120, 55, 12),
+        control(kUserWeights, kRadio, "User &Weights", 10, 135, 55, 12),
+        control(kGersteinWeights, kRadio, "&Gerstein Weights", 11, 150, 70, 12),
+        control(kWeighProbabilities, kCheck, "Weigh Probabilities", 10, 165, 78, 12),
+        control(kWeightingGroup, kGroup, "Weighting Method", 5, 110, 85, 75),
         label(kNoControlId, "Output File", 10, 91, 65, 8),
-        framedLabel(112, "", 90, 90, 80, 10),
-        control(113, kButton, "Rename Output &File", 175, 88, 85, 14),
-        control(114, kButton, "&Run Calculation", 185, 105, 65, 14),
-        control(115, kButton, "&Display Results Graphically", 95, 155, 115, 14),
-        control(116, kButton, "&Print Graph", 185, 122, 65, 14),
-        control(117, kButton, "C&lose", 245, 155, 29, 14),
-        control(118, kGroup, "Treatment of gaps", 95, 105, 70, 26),
-        control(119, kCheck, "Omit Gaps", 100, 115, 55, 12),
-        control(120, kButton, "N&ew", 215, 155, 24, 14),
-        control(121, kButton, "Show &Best Oligos", 100, 139, 70, 14),
-        control(122, kButton, "Print &Output", 185, 139, 65, 14),
+        framedLabel(kOutputName, "", 90, 90, 80, 10),
+        control(kRenameOutput, kButton, "Rename Output &File", 175, 88, 85, 14),
+        control(kRunCalculation, kButton, "&Run Calculation", 185, 105, 65, 14),
+        control(kDisplayGraph, kButton, "&Display Results Graphically", 95, 155, 115, 14),
+        control(kPrintGraph, kButton, "&Print Graph", 185, 122, 65, 14),
+        control(kClose, kButton, "C&lose", 245, 155, 29, 14),
+        control(kGapsGroup, kGroup, "Treatment of gaps", 95, 105, 70, 26),
+        control(kOmitGaps, kCheck, "Omit Gaps", 100, 115, 55, 12),
+        control(kNew, kButton, "N&ew", 215, 155, 24, 14),
+        control(kShowBest, kButton, "Show &Best Oligos", 100, 139, 70, 14),
+        control(kPrintOutput, kButton, "Print &Output", 185, 139, 65, 14),
     }};
 
-const platform::DialogTemplate RENAME_DIALOG{"RENAME_DIALOG",
-                                             "Rename Output File",
-                                             {18, 18, 18 + 155, 18 + 60},
-                                             {
-                                                 edit(101, 10, 20, 140, 12),
-                                                 label(kNoControlId, "File Name:", 10, 5, 60, 8),
-                                                 control(1, kDefault, "OK", 28, 40, 30, 14),
-                                                 control(2, kButton, "Cancel", 103, 40, 24, 14),
-                                             }};
+const platform::DialogTemplate RENAME_DIALOG{
+    "RENAME_DIALOG",
+    "Rename Output File",
+    {18, 18, 18 + 155, 18 + 60},
+    {
+        edit(kRenameEdit, 10, 20, 140, 12),
+        label(kNoControlId, "File Name:", 10, 5, 60, 8),
+        control(kIdOk, kDefault, "OK", 28, 40, 30, 14),
+        control(kIdCancel, kButton, "Cancel", 103, 40, 24, 14),
+    }};
 
 const platform::DialogTemplate STARTSTOP_DIALOG{
     "STARTSTOP_DIALOG",
     "Tarvelin",
     {19, 19, 19 + 142, 19 + 111},
     {
-        label(120, "", 11, 5, 120, 25),
-        edit(121, 89, 34, 30, 12),
+        label(kColumnsText, "", 11, 5, 120, 25),
+        edit(kStartEdit, 89, 34, 30, 12),
         label(kNoControlId, "Start:", 60, 36, 20, 8),
         label(kNoControlId, "Stop:", 60, 51, 20, 8),
-        edit(122, 89, 49, 30, 12),
-        control(1, kDefault, "OK", 33, 90, 24, 14),
-        control(2, kButton, "Cancel", 73, 90, 35, 14),
+        edit(kStopEdit, 89, 49, 30, 12),
+        control(kIdOk, kDefault, "OK", 33, 90, 24, 14),
+        control(kIdCancel, kButton, "Cancel", 73, 90, 35, 14),
         label(kNoControlId, "Length of Window:", 15, 66, 65, 8),
-        edit(123, 89, 64, 30, 12),
+        edit(kWindowEdit, 89, 64, 30, 12),
     }};
 
-const platform::DialogTemplate PRINT_DLG{"PRINT_DLG",
-                                         "PRINTING",
-                                         {18, 18, 18 + 135, 18 + 48},
-                                         {
-                                             centredLabel(100, "", 5, 5, 125, 20),
-                                             control(101, kDefault, "Cancel", 47, 30, 40, 14),
-                                         }};
+const platform::DialogTemplate PRINT_DLG{
+    "PRINT_DLG",
+    "PRINTING",
+    {18, 18, 18 + 135, 18 + 48},
+    {
+        centredLabel(kPrintingMessage, "", 5, 5, 125, 20),
+        control(kCancelPrinting, kDefault, "Cancel", 47, 30, 40, 14),
+    }};
 
 const platform::DialogTemplate& dialogTemplate(std::string_view name) {
   for (const platform::DialogTemplate* candidate :

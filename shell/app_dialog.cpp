@@ -47,7 +47,7 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kShowBest, &AppDialog::IDShowBest},
                                     {kPrintOutput, &AppDialog::IDPrintOut},
                                 });
-  bindMessage(kGoTopMessage, [this] { GoTop(); });
+  bindMessage(kResultClosedMessage, [this] { GoTop(); });
 }
 
 AppDialog::~AppDialog() {
@@ -194,7 +194,7 @@ void AppDialog::IDRun() {
   destroyOwnedWindows();
   calc_ = nullptr;
   st.WeighProbs = IsChecked(kWeighProbabilities) ? 1 : 0;
-  switch (RunCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
+  switch (runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
     case RunOutcome::Done:
       Status = CALCDONE;
       break;

@@ -27,15 +27,15 @@ AlignmentFormat recogniseAlignment(std::FILE* fin) {
   return format;
 }
 
-bool readAlignmentInOnePass(AlignmentFormat format, RunHost& host, std::FILE* fin,
-                            const std::string& file, AlignmentStore& store) {
+bool readAlignmentInOnePass(RunState& st, RunHost& host, AlignmentFormat format,
+                            AlignmentStore& store) {
   switch (format) {
     case AlignmentFormat::Fasta:
-      return readFasta(host, fin, file, store);
+      return readFasta(st, host, store);
     case AlignmentFormat::Clustal:
-      return readClustal(host, fin, file, store);
+      return readClustal(st, host, store);
     case AlignmentFormat::Stockholm:
-      return readStockholm(host, fin, file, store);
+      return readStockholm(st, host, store);
     case AlignmentFormat::BlockInterleaved:
       break;
   }

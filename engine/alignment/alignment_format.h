@@ -11,10 +11,10 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 #include "engine/alignment/alignment_store.h"
 #include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 
@@ -23,11 +23,12 @@ enum class AlignmentFormat { BlockInterleaved, Fasta, Clustal, Stockholm };
 // Recognises the layout of `fin` from its start, and rewinds it.
 AlignmentFormat recogniseAlignment(std::FILE* fin);
 
-// Reads an alignment in one of the one-pass layouts (not BlockInterleaved)
-// from the start of `fin` into `store`; `file` names it in messages. Returns
-// true with at least one sequence, all of one length of at least one column;
-// false after the reader has shown its message.
-bool readAlignmentInOnePass(AlignmentFormat format, RunHost& host, std::FILE* fin,
-                            const std::string& file, AlignmentStore& store);
+// Reads the alignment file st.msffile in one of the one-pass layouts (not
+// BlockInterleaved) into `store`, with the reader of that layout: from the
+// start of st.fin, which stays open. True with at least one sequence, all of
+// one length of at least one column; false after the reader has shown its
+// message.
+bool readAlignmentInOnePass(RunState& st, RunHost& host, AlignmentFormat format,
+                            AlignmentStore& store);
 
 }  // namespace tarvelin

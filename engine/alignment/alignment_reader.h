@@ -32,7 +32,9 @@ namespace tarvelin {
 // the names into st.names and the residue codes into st.prot, which must hold
 // st.NSEQ x st.NUM from a counting pass over the same file. Returns 1 on
 // success, 0 after it has shown its message, whose detail names the file and
-// the line the reader stopped at.
+// the line the reader stopped at. Unlike the newer readers, which take their
+// input from st.fin and return true or false, ReadSeq keeps the program's
+// own form: the stream as an argument (the run passes st.fin), 1 or 0.
 int ReadSeq(RunState& st, RunHost& host, std::FILE* fin, long& ns, long& num, int numonly);
 
 }  // namespace tarvelin

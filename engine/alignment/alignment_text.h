@@ -4,7 +4,6 @@
 // layouts share besides: their state while reading, and how they fail.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "engine/alignment/alignment_store.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 #include "engine/io/line_reader.h"
 
 namespace tarvelin {
@@ -96,13 +96,14 @@ class RowsByName {
 };
 
 // The base of the readers of the aligned FASTA, Clustal and Stockholm
-// layouts: the file being read, the store it fills, and the ways to fail,
+// layouts: the file being read (st.fin, named st.msffile in messages), the
+// store it fills, and the ways to fail,
 // each of which shows its message with the file and a line as its detail and
 // returns false.
 class LayoutReader {
  public:
-  LayoutReader(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store)
-      : in_(fin), file_(file), store_(store), host_(host) {}
+  LayoutReader(RunState& st, RunHost& host, AlignmentStore& store)
+      : in_(st.fin), file_(st.msffile), store_(store), host_(host) {}
 
  protected:
   bool fail(const std::string& text, long line);

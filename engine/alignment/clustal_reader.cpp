@@ -144,8 +144,8 @@ bool isClustalHeader(std::string_view line) {
   return startsWith(line, "CLUSTAL") || startsWith(line, "MUSCLE") || startsWith(line, "PROBCONS");
 }
 
-bool readClustal(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
-  ClustalReader reader(host, fin, file, store);
+bool readClustal(RunState& st, RunHost& host, AlignmentStore& store) {
+  ClustalReader reader(st, host, store);
   return reader.run();
 }
 

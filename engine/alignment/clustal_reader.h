@@ -31,21 +31,20 @@
 // sequences, sequences of unequal length, and a file without a sequence.
 #pragma once
 
-#include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "engine/alignment/alignment_store.h"
 #include "engine/core/run_host.h"
+#include "engine/core/run_state.h"
 
 namespace tarvelin {
 
 // True when `line` is a Clustal header line.
 bool isClustalHeader(std::string_view line);
 
-// Reads `fin` from its start into `store`; `file` names it in messages.
-// Returns true with every sequence in the store, false after showing the
-// message.
-bool readClustal(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store);
+// Reads the alignment file st.msffile into `store`, every sequence of it. Like
+// every reader, it reads st.fin from its start and leaves it open for the
+// step that opened it; true when read, false after showing its message.
+bool readClustal(RunState& st, RunHost& host, AlignmentStore& store);
 
 }  // namespace tarvelin

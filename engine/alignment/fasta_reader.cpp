@@ -94,8 +94,8 @@ bool FastaReader::endRecord() {
 
 bool isFastaHeader(std::string_view line) { return startsWith(line, ">"); }
 
-bool readFasta(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
-  FastaReader reader(host, fin, file, store);
+bool readFasta(RunState& st, RunHost& host, AlignmentStore& store) {
+  FastaReader reader(st, host, store);
   return reader.run();
 }
 

@@ -73,8 +73,8 @@ long StockholmReader::rowOf(std::string_view name) {
 
 bool isStockholmHeader(std::string_view line) { return startsWith(line, "# STOCKHOLM"); }
 
-bool readStockholm(RunHost& host, std::FILE* fin, const std::string& file, AlignmentStore& store) {
-  StockholmReader reader(host, fin, file, store);
+bool readStockholm(RunState& st, RunHost& host, AlignmentStore& store) {
+  StockholmReader reader(st, host, store);
   return reader.run();
 }
 

@@ -21,7 +21,7 @@ bool beginsWithCodon(std::string_view line) {
 
 }  // namespace
 
-CodonLayout recognizeCodonLayout(std::FILE* fin) {
+CodonLayout recogniseCodonLayout(std::FILE* fin) {
   LineReader in(fin);
   CodonGroupForm groups = CodonGroupForm::None;
   bool first_is_emboss = false;
@@ -46,20 +46,20 @@ CodonLayout recognizeCodonLayout(std::FILE* fin) {
   return first_is_emboss ? CodonLayout::Emboss : CodonLayout::Preference;
 }
 
-bool readCodonTable(RunState& st, RunHost& host, std::FILE* fin) {
-  const CodonLayout layout = recognizeCodonLayout(fin);
+bool readCodonTable(RunState& st, RunHost& host) {
+  const CodonLayout layout = recogniseCodonLayout(st.fin);
   if (st.genetic_code != nullptr && layout != CodonLayout::UsageCounts) {
     showError(host, kCodeNeedsCounts, st.codfile);
     return false;
   }
   switch (layout) {
     case CodonLayout::Preference:
-      return ReadCodon(st, host, fin) != 0;
+      return ReadCodon(st, host, st.fin) != 0;
     case CodonLayout::UsageCounts:
     case CodonLayout::UsageFractions:
-      return readCodonUsageText(st, host, fin);
+      return readCodonUsageText(st, host);
     case CodonLayout::Emboss:
-      return readEmbossCodonTable(st, host, fin);
+      return readEmbossCodonTable(st, host);
   }
   return false;
 }

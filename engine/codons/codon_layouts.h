@@ -28,14 +28,15 @@ enum class CodonLayout {
 
 // The layout of the file `fin`, read from its start; `fin` is rewound to its
 // start afterwards.
-CodonLayout recognizeCodonLayout(std::FILE* fin);
+CodonLayout recogniseCodonLayout(std::FILE* fin);
 
-// Reads the codon table in `fin`, in whichever layout it is, into
+// Reads the codon table st.codfile, in whichever layout it is, into
 // st.codtab, st.ncodon, st.codlist and st.totcod. A genetic code chosen for
 // the run (st.genetic_code) gives the rows of a table without amino acids;
-// with a table that names its amino acids it is refused. Returns true when
-// the table was read (it may hold fewer than 64 codons), false after the
-// message.
-bool readCodonTable(RunState& st, RunHost& host, std::FILE* fin);
+// with a table that names its amino acids it is refused. Like every reader,
+// it reads st.fin from its start and leaves it open for the step that
+// opened it; true when read (the table may hold fewer than 64 codons), false
+// after showing its message.
+bool readCodonTable(RunState& st, RunHost& host);
 
 }  // namespace tarvelin

@@ -40,7 +40,9 @@ inline constexpr char the_code[] =
 // Reads the codon table from `fin` into st.codtab, st.ncodon, st.codlist and
 // st.totcod. Returns 1 when the table ended (which may be before 64 codons),
 // 0 after it has shown its message, whose detail names the file and the line
-// the reader stopped at.
+// the reader stopped at. Unlike the newer readers, ReadCodon keeps the
+// program's own form: the stream as an argument (the run passes st.fin), 1
+// or 0.
 int ReadCodon(RunState& st, RunHost& host, std::FILE* fin);
 
 // 1 when the first n characters of s1 and s2 are equal (case-sensitive).

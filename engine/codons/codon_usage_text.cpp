@@ -103,9 +103,9 @@ CodonGroupForm firstCodonGroup(std::string_view line) {
   return CodonGroupForm::None;
 }
 
-bool readCodonUsageText(RunState& st, RunHost& host, std::FILE* fin) {
+bool readCodonUsageText(RunState& st, RunHost& host) {
   CodonTableBuilder table(st, host, PreferenceColumn::Fraction);
-  LineReader in(fin);
+  LineReader in(st.fin);
   const auto fail = [&](const char* text) {
     showError(host, format(text, in.number(), st.codfile.c_str(), in.asRead().c_str()),
               lineDetail(st.codfile, in.number()));

@@ -31,7 +31,6 @@
 // of one row keep the order of the file.
 #pragma once
 
-#include <cstdio>
 #include <string_view>
 
 #include "engine/core/run_host.h"
@@ -49,10 +48,12 @@ enum class CodonGroupForm {
 // none. A line beginning with # holds none.
 CodonGroupForm firstCodonGroup(std::string_view line);
 
-// Reads the table from `fin` into st.codtab, st.ncodon, st.codlist and
-// st.totcod, with the rows of the first form from translationCode(st).
-// Returns true when the table ended (with fewer than 64 codons, too), false
-// after it has shown its message, whose detail names the file and the line.
-bool readCodonUsageText(RunState& st, RunHost& host, std::FILE* fin);
+// Reads the table st.codfile into st.codtab, st.ncodon, st.codlist and
+// st.totcod, with the rows of the first form from translationCode(st). Like
+// every reader, it reads st.fin from its start and leaves it open for the
+// step that opened it; true when the table ended (with fewer than 64 codons,
+// too), false after showing its message, whose detail names the file and
+// the line.
+bool readCodonUsageText(RunState& st, RunHost& host);
 
 }  // namespace tarvelin

@@ -34,9 +34,9 @@ std::size_t splitFields(std::string_view line, std::array<std::string_view, kFie
 
 }  // namespace
 
-bool readEmbossCodonTable(RunState& st, RunHost& host, std::FILE* fin) {
+bool readEmbossCodonTable(RunState& st, RunHost& host) {
   CodonTableBuilder table(st, host, PreferenceColumn::Fraction);
-  LineReader in(fin);
+  LineReader in(st.fin);
   while (in.read()) {
     std::string_view line = in.text();
     // Editors that save UTF-8 may put a byte order mark before the first line.

@@ -20,17 +20,16 @@
 // acid; the codons of one amino acid keep the order of the file.
 #pragma once
 
-#include <cstdio>
-
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
 namespace tarvelin {
 
-// Reads the table from `fin` into st.codtab, st.ncodon, st.codlist and
-// st.totcod. Returns true at the end of the file (with fewer than 64 codons,
-// too), false after it has shown its message, whose detail names the file
-// and the line.
-bool readEmbossCodonTable(RunState& st, RunHost& host, std::FILE* fin);
+// Reads the table st.codfile into st.codtab, st.ncodon, st.codlist and
+// st.totcod. Like every reader, it reads st.fin from its start and leaves it
+// open for the step that opened it; true at the end of the file (with fewer
+// than 64 codons, too), false after showing its message, whose detail names
+// the file and the line.
+bool readEmbossCodonTable(RunState& st, RunHost& host);
 
 }  // namespace tarvelin

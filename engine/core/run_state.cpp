@@ -29,7 +29,7 @@ void closeStream(std::FILE*& stream) {
 
 void CloseFiles(RunState& st) {
   closeStream(st.fin);
-  closeStream(st.fout);
+  st.fout.close();
 }
 
 }  // namespace tarvelin

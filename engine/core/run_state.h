@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/file_stream.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/run_array.h"
 
@@ -46,9 +47,10 @@ struct RunState {
   const GeneticCode* genetic_code = nullptr;
   int WeighProbs = 0;  // 1: the base probabilities use the weights (when there are any)
 
-  // Streams: the input file being read, and the report.
+  // Streams: the input file being read, and the report, which the run
+  // writes as a replacement of st.outfile and leaves open once committed.
   std::FILE* fin = nullptr;
-  std::FILE* fout = nullptr;
+  FileStream fout;
 
   // Counters and sizes of the current run.
   long nseq = 0;
@@ -100,7 +102,7 @@ struct RunState {
 // Releases the run arrays (all but `nodes`, which the weights step owns).
 void FreeMemory(RunState& st);
 
-// Closes `fin`, then `fout`, clearing each reference.
+// Closes `fin`, then `fout` (an uncommitted report is removed).
 void CloseFiles(RunState& st);
 
 // Closes a stream if it is open and clears the reference.

@@ -58,7 +58,7 @@ struct ProbeTable {
   std::vector<ProbeTableRow> rows;
 };
 
-// The table of the run in `st`, which must have completed (RunCalculation
+// The table of the run in `st`, which must have completed (runCalculation
 // returned Done: the best sequence, the ranking and the codon table are
 // there) and not have been released since. The paths, the stretch and the
 // window are read from `st` as they are now, the weighting as the run used

@@ -54,7 +54,9 @@ inline constexpr const char* kNodeCountMismatch =
 // ended by "\n", so a leaf with an empty label still counts as labelled).
 // Sets n_nodes to the number of node groups read; the caller checks that it
 // is st.nseq - 1. Returns 1 on success, 0 after it has shown its message,
-// whose detail names the file and the line the message is about.
+// whose detail names the file and the line the message is about. Unlike the
+// newer readers, read_nodes keeps the program's own form: the stream as an
+// argument (the weights step passes st.fin), 1 or 0.
 int read_nodes(RunState& st, RunHost& host, std::FILE* fin, long& n_nodes);
 
 }  // namespace tarvelin

@@ -112,14 +112,14 @@ int getwt(RunState& st, RunHost& host, long n_nodes) {
   return normalise(st, host, kFlatTree) ? 1 : 0;
 }
 
-int branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branches) {
+bool branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branches) {
   // Lengths are never negative, so the leaves below a branch weigh 0 together
   // exactly when none of their own branches has a length; counting those
   // tells it without a sum, which a branch of length 0 then need not compute.
   RunArray<long> with_length;
   if (!with_length.allocate(st.nseq + 1, st.allocation_hook)) {
     showError(host, kNoWorkList);
-    return 0;
+    return false;
   }
   float* temp = st.temp.data();
   for (long k = 0; k < st.nseq; ++k) temp[k] = 0;
@@ -140,7 +140,7 @@ int branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branch
     if (with_length[end] == with_length[first]) {
       // Every branch below has length 0.
       showError(host, format(kFlatBranches, branch.line), lineDetail(st.figfile, branch.line));
-      return 0;
+      return false;
     }
     // Sharing out nothing leaves every finite weight as it is; one that has
     // overflowed fails the normalising whether or not it is touched again.
@@ -152,7 +152,7 @@ int branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branch
       w = w + static_cast<float>(static_cast<double>(w * branch.length) / sigma);
     }
   }
-  return normalise(st, host, kFlatLengths) ? 1 : 0;
+  return normalise(st, host, kFlatLengths);
 }
 
 }  // namespace tarvelin

@@ -36,10 +36,10 @@ struct Branch {
 // branch's own length in place of a height difference. `branches` lists
 // every branch but the root's, children before their parent and in file
 // order among themselves, and the leaves' branches cover the st.nseq leaves.
-// Returns 1 on success, 0 after it has shown getwt's message for the same
+// True on success, false after it has shown getwt's message for the same
 // failure (the detail names st.figfile and the line of a subtree of no
 // weight).
-int branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branches);
+bool branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branches);
 
 // Appends the leaf numbers below node `node` to `list`, the whole left leg's
 // before the right leg's, advancing n. `list` has room for st.nseq numbers

@@ -196,8 +196,8 @@ std::string Scanner::quote(long column) const {
 
 class NewickReader {
  public:
-  NewickReader(RunState& st, RunHost& host, std::FILE* fin, NewickTree& tree)
-      : st_(st), host_(host), in_(fin), tree_(tree) {}
+  NewickReader(RunState& st, RunHost& host, NewickTree& tree)
+      : st_(st), host_(host), in_(st.fin), tree_(tree) {}
 
   bool run();
 
@@ -415,9 +415,9 @@ bool isNewick(std::FILE* fin) {
   return first == '(' || first == '[';
 }
 
-int readNewick(RunState& st, RunHost& host, std::FILE* fin, NewickTree& tree) {
-  NewickReader reader(st, host, fin, tree);
-  return reader.run() ? 1 : 0;
+bool readNewick(RunState& st, RunHost& host, NewickTree& tree) {
+  NewickReader reader(st, host, tree);
+  return reader.run();
 }
 
 }  // namespace tarvelin

@@ -47,11 +47,12 @@ struct NewickTree {
 // tree and not a drawing. Rewinds `fin` either way.
 bool isNewick(std::FILE* fin);
 
-// Reads the tree from `fin` (st.figfile) into `tree`, and the leaves' labels
-// into st.leaf_names in file order. The tree must have st.nseq leaves; the
-// reader stops at the first leaf too many, so it never writes past the
-// array. Returns 1 on success, 0 after it has shown its message, whose
-// detail names the file and the line the message is about.
-int readNewick(RunState& st, RunHost& host, std::FILE* fin, NewickTree& tree);
+// Reads the tree file st.figfile into `tree`, and the leaves' labels into
+// st.leaf_names in file order. The tree must have st.nseq leaves; the reader
+// stops at the first leaf too many, so it never writes past the array. Like
+// every reader, it reads st.fin from its start and leaves it open for the
+// step that opened it; true when read, false after showing its message,
+// whose detail names the file and the line the message is about.
+bool readNewick(RunState& st, RunHost& host, NewickTree& tree);
 
 }  // namespace tarvelin

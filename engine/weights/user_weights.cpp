@@ -1,6 +1,7 @@
 #include "engine/weights/user_weights.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -22,8 +23,8 @@ constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 }  // namespace
 
-int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
-  LineReader in(fin);
+bool readUserWeights(RunState& st, RunHost& host) {
+  LineReader in(st.fin);
   long k = 0;
   for (; k < st.nseq && in.read(); ++k) {
     // A name read by "%s" is never longer than the line that holds it.
@@ -36,27 +37,27 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
     if (std::sscanf(line, "%s %n%g", name.data(), &weight_at, &weight) != 2) {
       showError(host, format(kUnreadableLine, st.userfile.c_str()) + in.asRead(),
                 lineDetail(st.userfile, in.number()));
-      return 0;
+      return false;
     }
     // The report lists the weights; a nan or an infinity there is no weight
     // anyone meant, and weights computed from a tree are refused alike.
     if (!std::isfinite(weight)) {
       showError(host, format(kNotFinite, in.number(), st.userfile.c_str(), in.asRead().c_str()),
                 lineDetail(st.userfile, in.number()));
-      return 0;
+      return false;
     }
     // "%g" also reads C's hexadecimal numbers, which the layout does not have.
     const std::string_view written(line + weight_at, std::strcspn(line + weight_at, " \t\r\v\f"));
     if (written.find_first_of("xX") != std::string_view::npos) {
       showError(host, format(kNotDecimal, in.number(), st.userfile.c_str(), in.asRead().c_str()),
                 lineDetail(st.userfile, in.number()));
-      return 0;
+      return false;
     }
     // A negative weight gives base probabilities below 0 and above 1.
     if (weight < 0) {
       showError(host, format(kNegative, in.number(), st.userfile.c_str(), in.asRead().c_str()),
                 lineDetail(st.userfile, in.number()));
-      return 0;
+      return false;
     }
     name.resize(std::strlen(name.c_str()));
     st.leaf_names[k] = std::move(name);
@@ -65,9 +66,9 @@ int readUserWeights(RunState& st, RunHost& host, std::FILE* fin) {
   if (k < st.nseq) {
     showError(host, format(kNotEnoughLines, st.userfile.c_str()),
               lineDetail(st.userfile, in.number()));
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 }  // namespace tarvelin

@@ -11,17 +11,16 @@
 // hold.
 #pragma once
 
-#include <cstdio>
-
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
 namespace tarvelin {
 
-// Reads the first st.nseq lines of `fin` (st.userfile): line k gives
-// st.leaf_names[k] and st.temp[k]. Returns 1 on success, 0 after it has
-// shown its message, whose detail names the file and the line the reader
-// stopped at.
-int readUserWeights(RunState& st, RunHost& host, std::FILE* fin);
+// Reads the first st.nseq lines of the user weights file st.userfile: line
+// k gives st.leaf_names[k] and st.temp[k]. Like every reader, it reads st.fin
+// from its start and leaves it open for the step that opened it; true when
+// read, false after showing its message, whose detail names the file and the
+// line the reader stopped at.
+bool readUserWeights(RunState& st, RunHost& host);
 
 }  // namespace tarvelin

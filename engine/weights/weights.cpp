@@ -48,7 +48,7 @@ bool readUserFile(RunState& st, RunHost& host) {
     return false;
   }
   std::fprintf(st.fout, "Weightings from file %s\n", st.userfile.c_str());
-  const bool ok = readUserWeights(st, host, st.fin) != 0;
+  const bool ok = readUserWeights(st, host);
   closeStream(st.fin);
   return ok;
 }
@@ -120,11 +120,11 @@ bool readDrawnTree(RunState& st, RunHost& host) {
 
 bool readNewickTree(RunState& st, RunHost& host) {
   NewickTree tree;
-  if (!readNewick(st, host, st.fin, tree)) return false;
+  if (!readNewick(st, host, tree)) return false;
   if (tree.negative_lengths > 0) {
     std::fprintf(st.fout, "Negative branch lengths counted as 0: %ld\n", tree.negative_lengths);
   }
-  return branchWeights(st, host, tree.branches) != 0;
+  return branchWeights(st, host, tree.branches);
 }
 
 // The dendrogram button and flag take a drawing or a Newick tree, told

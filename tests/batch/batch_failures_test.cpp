@@ -363,10 +363,10 @@ TEST_F(BatchFailures, MemoryThatRunsOutInsideTheRunEndsItCleanly) {
   state.msffile = "small.msf";
   state.codfile = "graded.cod";
   state.outfile = "small.out";
-  EXPECT_EQ(RunCalculation(state, host, 1), RunOutcome::Abandoned);
+  EXPECT_EQ(runCalculation(state, host, 1), RunOutcome::Abandoned);
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.texts().back(), "Out of memory for the calculation");
-  EXPECT_EQ(state.fout, nullptr);
+  EXPECT_EQ(state.fout.get(), nullptr);
   EXPECT_EQ(snapshot(), before);
 }
 

@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::QuietHost host;
   st.codfile = "fuzz.txt";
   st.genetic_code = findGeneticCode(static_cast<long>(size % 40));
-  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
-  recognizeCodonLayout(file);
-  readCodonUsageText(st, host, file);
-  std::fclose(file);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  st.fin = fuzzing::openBytes(bytes);
+  recogniseCodonLayout(st.fin);
+  readCodonUsageText(st, host);
+  closeStream(st.fin);
   return 0;
 }

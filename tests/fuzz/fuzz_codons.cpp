@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState st;
   fuzzing::QuietHost host;
   st.codfile = "fuzz.cod";
-  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::FILE* file = fuzzing::openBytes(bytes);
   ReadCodon(st, host, file);
   std::fclose(file);
   int bases[3 * 21 * 8];

@@ -7,8 +7,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState st;
   fuzzing::QuietHost host;
   st.codfile = "fuzz.cut";
-  std::FILE* file = fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
-  readEmbossCodonTable(st, host, file);
-  std::fclose(file);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  st.fin = fuzzing::openBytes(bytes);
+  readEmbossCodonTable(st, host);
+  closeStream(st.fin);
   return 0;
 }

@@ -31,10 +31,13 @@ class QuietHost : public RunHost {
 };
 
 // The bytes as a stream; /dev/null for no bytes (fmemopen refuses size 0).
+// The stream reads `bytes` where they lie, so they must outlive it: a
+// temporary is refused.
 inline std::FILE* openBytes(const std::string& bytes) {
   if (bytes.empty()) return std::fopen("/dev/null", "r");
   return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
 }
+std::FILE* openBytes(std::string&& bytes) = delete;
 
 // Splits the input at the first occurrence of `marker`: the part before it,
 // and after it (or the whole input twice when the marker is absent).
@@ -72,8 +75,8 @@ inline bool prepareWeightsStep(RunState& st, long nseq) {
     return false;
   }
   for (long i = 0; i < nseq; ++i) st.names[i] = "seq" + std::to_string(i + 1);
-  st.fout = std::fopen("/dev/null", "w");
-  return st.fout != nullptr;
+  st.fout.reset(std::fopen("/dev/null", "w"));
+  return st.fout.get() != nullptr;
 }
 
 // One input of a weights-step target: the first byte sets the number of

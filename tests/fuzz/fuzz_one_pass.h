@@ -8,17 +8,18 @@
 
 namespace tarvelin::fuzzing {
 
-using OnePassReader = bool (*)(RunHost&, std::FILE*, const std::string&, AlignmentStore&);
+using OnePassReader = bool (*)(RunState&, RunHost&, AlignmentStore&);
 
 inline int readInOnePass(OnePassReader reader, const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   QuietHost host;
   AlignmentStore store;
-  std::FILE* file = openBytes(bytes);
-  const bool read = reader(host, file, "fuzz.aln", store);
-  std::fclose(file);
-  if (!read || store.sequences() * store.length(0) > kMaxResidues) return 0;
   RunState st;
+  st.msffile = "fuzz.aln";
+  st.fin = openBytes(bytes);
+  const bool read = reader(st, host, store);
+  closeStream(st.fin);
+  if (!read || store.sequences() * store.length(0) > kMaxResidues) return 0;
   st.nseq = st.NSEQ = store.sequences();
   st.num = st.NUM = store.length(0);
   st.Psize = st.NSEQ * st.NUM;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(st.codfile, std::ios::binary) << codons;
   fuzzing::QuietHost host;
   st.WeighProbs = size % 4 >= 2 ? 1 : 0;
-  if (RunCalculation(st, host, size % 2 == 0 ? 1 : 0) == RunOutcome::Done) {
+  if (runCalculation(st, host, size % 2 == 0 ? 1 : 0) == RunOutcome::Done) {
     if (const std::optional<ProbeTable> table = buildProbeTable(st, {}, host)) {
       probeTableTsv(*table);
       probeTableJson(*table);

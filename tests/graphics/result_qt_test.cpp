@@ -114,7 +114,7 @@ TEST_F(ResultsOnQt, PrintsAReportIntoARealPdf) {
   printReportPages(*job, st, flags);
   EXPECT_EQ(flags.bError, 0);
   ASSERT_TRUE(job->endDoc());
-  closeStream(st.fout);
+  st.fout.close();
 
   ASSERT_TRUE(std::filesystem::exists(pdf));
   struct stat info {};

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "batch/batch_run.h"
 #include "engine/io/file_names.h"
@@ -377,8 +379,8 @@ TEST_P(WholeRunTest, WritesTheReportOfTheBatchProgramAndShowsProgress) {
   ASSERT_EQ(runBatch(args, batch_state, out, err), kExitDone) << err.str();
   // Every byte but the date of the first line.
   std::fflush(st.fout);
-  const std::string ours = readFile(st.outfile);
-  const std::string theirs = readFile(batch_report);
+  const std::string ours = testing::readFile(st.outfile);
+  const std::string theirs = testing::readFile(batch_report);
   ASSERT_NE(ours.find('\n'), std::string::npos);
   EXPECT_EQ(ours.substr(ours.find('\n')), theirs.substr(theirs.find('\n')));
   EXPECT_EQ(ours.rfind("Tarvelin - ", 0), 0u);
@@ -415,8 +417,7 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.weigh ? " weighed" : ""));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir.clear();
     choose(kSelectAlignment, copyData("weights_three.msf"));
     choose(kSelectCodons, copyData("weights_codons.cod"));
     press(c.method);
@@ -427,7 +428,7 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
     ASSERT_EQ(dialog.Status, CALCDONE);
     EXPECT_EQ(st.WeighProbs, c.weigh ? 1 : 0);
     std::fflush(st.fout);
-    const std::string ours = readFile(st.outfile);
+    const std::string ours = testing::readFile(st.outfile);
     EXPECT_EQ(ours.find("\nBase probabilities use these weights\n\n") != std::string::npos,
               c.weigh);
 
@@ -441,7 +442,7 @@ TEST_F(MainDialogTest, WeighProbabilitiesMakesTheWeightsActOnTheProbabilities) {
     std::ostringstream out, err;
     ASSERT_EQ(runBatch(args, batch_state, out, err), kExitDone) << err.str();
     CloseFiles(batch_state);
-    const std::string theirs = readFile(path("batch.out"));
+    const std::string theirs = testing::readFile(path("batch.out"));
     ASSERT_NE(ours.find('\n'), std::string::npos);
     EXPECT_EQ(ours.substr(ours.find('\n')), theirs.substr(theirs.find('\n')));
     dialog.Status = ALLDONE;  // New asks nothing
@@ -458,8 +459,8 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     const char* message;  // the last box shown, if any
     std::string detail;
   };
-  const std::string codons = (dir / "dialog.cod").string();
-  const std::string report = (dir / "dialog.out").string();
+  const std::string codons = path("dialog.cod");
+  const std::string report = path("dialog.out");
   const Case cases[] = {
       {"stretch cancelled",
        [&] {
@@ -480,8 +481,7 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir.clear();
     chooseInputs();
     ASSERT_EQ(st.codfile, codons);
     ASSERT_EQ(st.outfile, report);
@@ -493,8 +493,8 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
     ASSERT_FALSE(backend.messageBoxes().empty());
     EXPECT_EQ(backend.messageBoxes().back().box.text, c.message);
     EXPECT_EQ(backend.messageBoxes().back().box.detail, c.detail);
-    EXPECT_EQ(readFile(st.outfile), "an older report");
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(testing::readFile(st.outfile), "an older report");
+    for (const auto& entry : std::filesystem::directory_iterator(path(""))) {
       EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     }
   }

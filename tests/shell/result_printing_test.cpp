@@ -63,12 +63,12 @@ class Printing : public ShellTest {
     app.Check();
   }
   void TearDown() override {
-    closeStream(st.fout);
+    st.fout.close();
     ShellTest::TearDown();
   }
   void writeReport(const std::string& text) {
     std::ofstream(st.outfile, std::ios::binary) << text;
-    st.fout = std::fopen(st.outfile.c_str(), "a");
+    st.fout.reset(std::fopen(st.outfile.c_str(), "a"));
   }
   const platform::PrintRecord& lastJob() { return *backend.printJobs().back(); }
   // The printing dialogs made so far.
@@ -266,7 +266,7 @@ TEST_F(Printing, ACancelledPrintDialogSaysThePrinterCouldNotBeSetUp) {
 
 TEST_F(Printing, AReportGoneSinceTheRunPrintsNothing) {
   writeReport("report\n");
-  closeStream(st.fout);
+  st.fout.close();
   std::filesystem::remove(st.outfile);
   backend.answerPrintDialog(kPrinter);
   app.IDPrintOut();

@@ -9,7 +9,6 @@
 
 #include "graphics/graph_window.h"
 #include "graphics/layout/best_oligo_lines.h"
-#include "graphics/result_messages.h"
 #include "graphics/sh_window.h"
 #include "graphics/zoom_window.h"
 #include "platform/headless/headless_backend.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
@@ -149,11 +150,12 @@ TEST_F(RenameTest, AnExistingNameIsAcceptedOnlyWhenConfirmed) {
   EXPECT_EQ(shown, "old.out");
   ASSERT_EQ(backend.messageBoxes().size(), 2u);
   EXPECT_EQ(backend.messageBoxes()[0].box, question);
-  EXPECT_EQ(readFile(existing), "keep me");
+  EXPECT_EQ(testing::readFile(existing), "keep me");
 }
 
 TEST_F(RenameTest, ANameThatCannotBeCreatedIsRefused) {
-  for (const std::string& bad : {path("missing/report.out"), dir.string(), std::string()}) {
+  std::filesystem::create_directory(path("folder"));
+  for (const std::string& bad : {path("missing/report.out"), path("folder"), std::string()}) {
     SCOPED_TRACE(bad);
     const std::size_t boxes = backend.messageBoxes().size();
     EXPECT_EQ(rename(bad), kIdCancel);

@@ -54,13 +54,16 @@ struct CodonReading {
   std::vector<std::string> details;
 };
 
-// Reads `text` into `st` with `reader` (ReadCodon or another layout's reader).
+// Reads `text` into `st` with `reader`, which takes it from st.fin as every
+// reader does (ReadCodon, in the program's own form, through a lambda).
 template <typename Reader>
 CodonReading readCodonText(Reader reader, RunState& st, const std::string& text) {
   RecordingHost host;
   MemoryFile file(text);
   CodonReading reading;
-  reading.result = reader(st, host, file.get());
+  st.fin = file.get();
+  reading.result = reader(st, host);
+  st.fin = nullptr;  // the memory file closes it
   reading.messages = host.texts();
   for (const Message& m : host.messages) reading.details.push_back(m.detail);
   return reading;

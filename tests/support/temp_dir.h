@@ -25,6 +25,13 @@ class TempDir {
 
   std::string path(const std::string& name) const { return (path_ / name).string(); }
 
+  // Removes everything in the directory, for the next case of a table.
+  void clear() const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      std::filesystem::remove_all(entry.path());
+    }
+  }
+
   // Writes `content` byte for byte into the file `name` and returns its path.
   std::string write(const std::string& name, const std::string& content) const {
     std::ofstream(path(name), std::ios::binary) << content;

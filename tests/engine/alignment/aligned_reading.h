@@ -18,7 +18,7 @@
 
 namespace tarvelin::testing {
 
-using AlignmentReaderFunction = bool (*)(RunHost&, std::FILE*, const std::string&, AlignmentStore&);
+using AlignmentReaderFunction = bool (*)(RunState&, RunHost&, AlignmentStore&);
 
 struct AlignedReading {
   bool ok = false;
@@ -33,8 +33,12 @@ inline AlignedReading readAligned(AlignmentReaderFunction reader, const std::str
   AlignedReading result;
   MemoryFile file(text);
   AlignmentStore store;
-  if (reader(host, file.get(), "test.aln", store)) {
-    RunState st;
+  RunState st;
+  st.msffile = "test.aln";
+  st.fin = file.get();
+  const bool read = reader(st, host, store);
+  st.fin = nullptr;  // the memory file closes it
+  if (read) {
     st.nseq = st.NSEQ = store.sequences();
     st.num = st.NUM = store.length(0);
     st.Psize = st.NSEQ * st.NUM;

@@ -42,7 +42,7 @@ TEST(CodonLayouts, AreRecognisedByWhatTheFileHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFile file(c.text);
-    EXPECT_EQ(recognizeCodonLayout(file.get()), c.layout);
+    EXPECT_EQ(recogniseCodonLayout(file.get()), c.layout);
     EXPECT_EQ(std::ftell(file.get()), 0);
   }
 }

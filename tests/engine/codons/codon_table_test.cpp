@@ -17,7 +17,8 @@ class CodonTable : public ::testing::Test {
  protected:
   CodonReading read(const std::string& text) {
     st.codfile = "test.cod";
-    return testing::readCodonText(ReadCodon, st, text);
+    return testing::readCodonText(
+        [](RunState& state, RunHost& host) { return ReadCodon(state, host, state.fin); }, st, text);
   }
   RunState st;
 };

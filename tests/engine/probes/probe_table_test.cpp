@@ -32,8 +32,8 @@ class ProbeTableOfARun : public ::testing::Test {
     host.start_value = 2;
     host.stop_value = 11;
     host.window_value = 8;
-    ASSERT_EQ(RunCalculation(st, host, 0), RunOutcome::Done);
-    closeStream(st.fout);
+    ASSERT_EQ(runCalculation(st, host, 0), RunOutcome::Done);
+    st.fout.close();
   }
 
   ProbeTable table(const ProbeTableOptions& options = {}) {

@@ -168,7 +168,7 @@ TEST_F(Gerstein, SharesEachBranchLengthAmongTheLeavesBelowIt) {
   for (const BranchCase& c : cases) {
     SCOPED_TRACE(c.what);
     useSequences(static_cast<long>(c.weights.size()));
-    ASSERT_EQ(branchWeights(st, host, c.branches), 1) << error();
+    ASSERT_TRUE(branchWeights(st, host, c.branches)) << error();
     const std::vector<float> got = leafWeights();
     for (std::size_t k = 0; k < got.size(); ++k) EXPECT_FLOAT_EQ(got[k], c.weights[k]) << k;
   }
@@ -224,7 +224,7 @@ TEST_F(Gerstein, RefusesToDivideBranchLengthsByZero) {
     host.messages.clear();
     useSequences(3);
     st.figfile = "tree.nwk";
-    EXPECT_EQ(branchWeights(st, host, c.branches), 0);
+    EXPECT_FALSE(branchWeights(st, host, c.branches));
     EXPECT_EQ(error(), c.message);
     EXPECT_EQ(errorDetail(), c.detail);
   }
@@ -234,7 +234,7 @@ TEST_F(Gerstein, ReportsWhenTheCountOfBranchLengthsCannotBeHad) {
   useSequences(2);
   st.temp[0] = st.temp[1] = 7;
   st.allocation_hook.failAllocation(1);
-  EXPECT_EQ(branchWeights(st, host, {{true, 0, 1, 1, 1}, {true, 1, 1, 1, 1}}), 0);
+  EXPECT_FALSE(branchWeights(st, host, {{true, 0, 1, 1, 1}, {true, 1, 1, 1, 1}}));
   EXPECT_EQ(error(), "Unable to assign memory when getting weights");
   EXPECT_EQ(leafWeights(), (std::vector<float>{7, 7}));
 }

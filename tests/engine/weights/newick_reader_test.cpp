@@ -42,12 +42,12 @@ TEST(IsNewick, LooksAtTheFirstCharacterPastSpaceAndComments) {
 
 class ReadNewick : public testing::WeightsTest {
  protected:
-  int read(long nseq, const std::string& text) {
+  bool read(long nseq, const std::string& text) {
     useSequences(nseq);
     st.figfile = write("tree.nwk", text);
     st.fin = std::fopen(st.figfile.c_str(), "r");
     EXPECT_NE(st.fin, nullptr);
-    const int result = readNewick(st, host, st.fin, tree);
+    const bool result = readNewick(st, host, tree);
     closeStream(st.fin);
     return result;
   }
@@ -157,7 +157,7 @@ TEST_F(ReadNewick, ReadsTheTreesAsTheyAreWritten) {
   for (const TreeCase& c : cases) {
     SCOPED_TRACE(c.what);
     host.messages.clear();
-    ASSERT_EQ(read(static_cast<long>(c.leaves.size()), c.text), 1) << error();
+    ASSERT_TRUE(read(static_cast<long>(c.leaves.size()), c.text)) << error();
     EXPECT_EQ(leafNames(), c.leaves);
     ASSERT_EQ(tree.branches.size(), c.branches.size());
     for (std::size_t i = 0; i < c.branches.size(); ++i) {
@@ -174,7 +174,7 @@ TEST_F(ReadNewick, ReadsTheTreesAsTheyAreWritten) {
 }
 
 TEST_F(ReadNewick, GivesEachBranchTheLineWhereItsNodeEnds) {
-  ASSERT_EQ(read(3, "(\n(\nA:1,\nB\n:1)\n:1,\nC:1);"), 1) << error();
+  ASSERT_TRUE(read(3, "(\n(\nA:1,\nB\n:1)\n:1,\nC:1);")) << error();
   std::vector<long> lines;
   for (const Branch& b : tree.branches) lines.push_back(b.line);
   EXPECT_EQ(lines, (std::vector<long>{3, 4, 5, 7}));
@@ -305,7 +305,7 @@ TEST_F(ReadNewick, ShowsWhyTheTreeCannotBeRead) {
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
     host.messages.clear();
-    EXPECT_EQ(read(c.nseq, c.text), 0);
+    EXPECT_FALSE(read(c.nseq, c.text));
     EXPECT_EQ(error(), withFile(c.message));
     EXPECT_EQ(errorDetail(), lineDetail(st.figfile, c.line));
   }
@@ -338,7 +338,7 @@ TEST_F(ReadNewick, ReadsACaterpillarOfAHundredThousandLeaves) {
   };
   for (const auto& c : cases) {
     host.messages.clear();
-    ASSERT_EQ(read(kLeaves, c.text), 1) << error();
+    ASSERT_TRUE(read(kLeaves, c.text)) << error();
     ASSERT_EQ(tree.branches.size(), static_cast<std::size_t>(2 * kLeaves - 2));
     EXPECT_EQ(st.leaf_names[kLeaves - 1], format("S%ld", kLeaves));
     EXPECT_EQ(tree.branches.back().leaf, c.last.leaf);

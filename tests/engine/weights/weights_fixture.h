@@ -31,12 +31,12 @@ class WeightsTest : public ::testing::Test {
            ("tarvelin_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    st.fout = open_memstream(&report_buffer_, &report_size_);
-    ASSERT_NE(st.fout, nullptr);
+    st.fout.reset(open_memstream(&report_buffer_, &report_size_));
+    ASSERT_NE(st.fout.get(), nullptr);
   }
 
   void TearDown() override {
-    closeStream(st.fout);
+    st.fout.close();
     std::free(report_buffer_);
     std::filesystem::remove_all(dir_);
   }

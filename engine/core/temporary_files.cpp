@@ -1,4 +1,4 @@
-#include "engine/io/temporary_files.h"
+#include "engine/core/temporary_files.h"
 
 #include <unistd.h>
 
