@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
     std::cerr << "tarvelin-batch: out of memory\n";
     return tarvelin::kExitFailed;
   }
-  // runBatch checked its writes; what standard output still holds goes now.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+  // runBatch checked the report's path; what else standard output holds
+  // (the help, the version) goes now.
+  if (status != tarvelin::kExitFailed && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) {
     std::cerr << "tarvelin-batch: " << tarvelin::kStandardOutputLost << ": " << std::strerror(errno)
               << '\n';
     return tarvelin::kExitFailed;

@@ -22,24 +22,10 @@ using testing::BatchTest;
 using testing::gzip;
 using testing::maskDate;
 using testing::readFile;
+using testing::snapshot;
 using testing::with;
 
 const std::vector<std::string> kSmallRun = {"--alignment", "small.msf", "--codons", "graded.cod"};
-
-// What lies in the scratch directory: every file's bytes, and the kind of
-// anything that is not a regular file (reading a FIFO would wait).
-std::map<std::string, std::string> snapshot() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-    const std::string name = entry.path().lexically_normal().string();
-    if (entry.is_regular_file()) {
-      files[name] = readFile(name);
-    } else {
-      files[name] = entry.is_directory() ? "<directory>" : "<special>";
-    }
-  }
-  return files;
-}
 
 // Stands in for the page files: writes a line into each file it is asked for.
 class FakePages : public ResultFiles {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,22 @@ inline std::vector<std::string> with(std::vector<std::string> args,
     }
   }
   return args;
+}
+
+// What lies in the directory `root` (the current one by default): every
+// file's bytes, and the kind of anything that is not a regular file (reading
+// a FIFO would wait).
+inline std::map<std::string, std::string> snapshot(const std::string& root = ".") {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).lexically_normal().string();
+    if (entry.is_regular_file()) {
+      files[name] = readFile(entry.path().string());
+    } else {
+      files[name] = entry.is_directory() ? "<directory>" : "<special>";
+    }
+  }
+  return files;
 }
 
 }  // namespace tarvelin::testing
