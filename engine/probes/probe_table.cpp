@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
+#include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
@@ -53,7 +55,7 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   return row;
 }
 
-ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
+ProbeTable headOf(const RunState& st, const ProbeTableOptions& options) {
   ProbeTable table;
   table.program = kProgram;
   table.version = TARVELIN_VERSION;
@@ -64,23 +66,40 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
   table.window = st.lwindow;
   table.options = options;
   table.weighted_probabilities = st.probabilities_weighted;
-  table.rows.resize(static_cast<std::size_t>(st.nindex));
-
-  // The matcher builds its column bit sets as the windows move along the
-  // stretch, so the rows are made in the order of their start positions.
-  std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
-  for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
-  ProbeMatcher matcher(st);
-  DegenerateProbe probe;
-  for (long j = 0; j < st.nwindow; ++j) {
-    const long k = rank_of_start[static_cast<std::size_t>(j)];
-    if (k < 0) continue;
-    ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
-    row = windowRow(st, options, k + 1, j, probe);
-    row.matched = matcher.matched(j, probe.sets.data(), st.lwindow);
-    row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
-  }
   return table;
+}
+
+// The rows in ranking order, each handed to `emit` and dropped. The matcher
+// builds its column bit sets as the windows move along the stretch, so a
+// first pass in the order of the start positions counts the sequences each
+// window's probe matches; the second makes the rows in ranking order. Only
+// the counts are kept, not the rows, however many windows there are.
+bool emitRows(const RunState& st, const ProbeTableOptions& options,
+              const std::function<bool(const ProbeTableRow&)>& emit) {
+  const std::size_t windows = static_cast<std::size_t>(std::max(0L, st.nwindow));
+  constexpr long kUnranked = -1;
+  std::vector<long> matched(windows, kUnranked);
+  for (long k = 0; k < st.nindex; ++k) matched[static_cast<std::size_t>(st.index_w[k])] = 0;
+  {
+    ProbeMatcher matcher(st);
+    for (long j = 0; j < st.nwindow; ++j) {
+      long& count = matched[static_cast<std::size_t>(j)];
+      if (count == kUnranked) continue;
+      const DegenerateProbe probe =
+          degenerateProbe(st.best_base.data() + j, st.base_prob.data() + 4 * j, st.lwindow,
+                          options.max_degeneracy, options.min_base_probability);
+      count = matcher.matched(j, probe.sets.data(), st.lwindow);
+    }
+  }
+  DegenerateProbe probe;
+  for (long k = 0; k < st.nindex; ++k) {
+    const long j = st.index_w[k];
+    ProbeTableRow row = windowRow(st, options, k + 1, j, probe);
+    row.matched = matched[static_cast<std::size_t>(j)];
+    row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+    if (!emit(row)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -88,11 +107,26 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options) {
 std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
                                           RunHost& host) {
   try {
-    return tableOf(st, options);
+    ProbeTable table = headOf(st, options);
+    table.rows.reserve(static_cast<std::size_t>(std::max(0L, st.nindex)));
+    emitRows(st, options, [&table](const ProbeTableRow& row) {
+      table.rows.push_back(row);
+      return true;
+    });
+    return table;
   } catch (const std::bad_alloc&) {
     MemoryFail(host, "the probe table");
     return std::nullopt;
   }
+}
+
+ProbeTable probeTableHead(const RunState& st, const ProbeTableOptions& options) {
+  return headOf(st, options);
+}
+
+bool forEachProbeTableRow(const RunState& st, const ProbeTableOptions& options,
+                          const std::function<bool(const ProbeTableRow&)>& emit) {
+  return emitRows(st, options, emit);
 }
 
 std::optional<ProbeTableFormat> probeTableFormat(const std::string& path) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,15 @@ struct ProbeTable {
 // after showing "Out of memory for the probe table" when memory runs out.
 std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
                                           RunHost& host);
+
+// The same table without its rows, and the rows one at a time, in ranking
+// order, for a writer that streams them into a file: `emit` gets each row
+// and returns false to stop (forEachProbeTableRow then returns false). Only a
+// count per window is held, never the rows. The run in `st` must be as for
+// buildProbeTable. Throws std::bad_alloc when memory runs out; so may `emit`.
+ProbeTable probeTableHead(const RunState& st, const ProbeTableOptions& options);
+bool forEachProbeTableRow(const RunState& st, const ProbeTableOptions& options,
+                          const std::function<bool(const ProbeTableRow&)>& emit);
 
 enum class ProbeTableFormat { Tsv, Json };
 

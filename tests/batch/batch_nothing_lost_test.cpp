@@ -46,6 +46,7 @@ struct ChildResult {
   int signal = 0;
   std::string out;
   std::string err;
+  long peak_kb = 0;  // the most memory it held at once
 };
 
 // Starts tarvelin-batch with `args` in the current directory; its standard
@@ -80,8 +81,10 @@ pid_t startBatch(const std::vector<std::string>& args, const Conditions& conditi
 
 ChildResult waitForBatch(pid_t pid, const testing::TempDir& capture) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   ChildResult result;
+  result.peak_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = readFile(capture.path("out"));
@@ -349,6 +352,26 @@ TEST_F(NothingLost, ASignalRemovesTheTemporaryFiles) {
     EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
     EXPECT_EQ(readFile("large.out"), "an earlier report\n");
   }
+}
+
+// The probe table goes to its file row by row: with about three million
+// ranked windows (0.4 GB of TSV) the run holds at most a fifth more memory
+// than without the table, where the table built whole took ten times as
+// much. The times are make bench's.
+TEST_F(NothingLost, ATableOfTwoMillionBasesStreamsIntoItsFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own memory would hide the table's";
+#endif
+  ASSERT_TRUE(testing::GeneratedAlignment(2, 1000000).write("pair.fasta", testing::Layout::Fasta));
+  const std::vector<std::string> run = {"--alignment", "pair.fasta", "--codons", "ecoli.cod",
+                                        "--force"};
+  const ChildResult plain = runBatch(run);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const ChildResult table = runBatch(testing::with(run, {"--table", "pair.tsv"}));
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_GT(std::filesystem::file_size("pair.tsv"), 300'000'000u);
+  EXPECT_LE(static_cast<double>(table.peak_kb), 1.2 * static_cast<double>(plain.peak_kb))
+      << "without the table " << plain.peak_kb << " KB, with it " << table.peak_kb << " KB";
 }
 
 // A full disk, made by a small file system of our own in a user namespace
