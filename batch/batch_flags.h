@@ -19,6 +19,7 @@ struct BatchOptions {
   std::optional<long> stop;
   long window = 20;
   bool keep_gaps = false;
+  double max_gap_fraction = 0;  // the gap rule's tolerance, 0 to 1 (gap_rule.h)
   std::optional<std::string> output;
   std::optional<std::string> user_weights;
   std::optional<std::string> dendrogram;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "batch/batch_flags.h"
+#include "engine/calculation/unranked_windows.h"
 #include "engine/codons/genetic_codes.h"
 #include "engine/core/run_host.h"
 #include "engine/core/start_stop_rules.h"
@@ -125,6 +126,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
         << batchUsageHint();
     return kExitUsage;
   }
+  st.max_gap_fraction = options.max_gap_fraction;
   st.outfile = options.output.value_or(ChangeExt(options.alignment, "out"));
 
   std::vector<std::string> more_outputs;
@@ -136,6 +138,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
   host.noteOverwritten();
+  err << unrankedWindowsNote(st, unrankedWindows(st), "--max-gap-fraction");
   if (options.table && !writeProbeTable(st, options.table_options, *options.table, host)) {
     return kExitFailed;
   }

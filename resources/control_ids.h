@@ -33,6 +33,7 @@ inline constexpr int kNew = 120;
 inline constexpr int kShowBest = 121;
 inline constexpr int kPrintOutput = 122;
 inline constexpr int kWeighProbabilities = 123;
+inline constexpr int kMaxGapFraction = 124;
 
 // RENAME_DIALOG
 inline constexpr int kRenameEdit = 101;

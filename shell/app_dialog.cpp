@@ -1,6 +1,9 @@
 #include "shell/app_dialog.h"
 
+#include "engine/calculation/gap_rule.h"
+#include "engine/calculation/unranked_windows.h"
 #include "engine/io/file_names.h"
+#include "engine/io/number_fields.h"
 #include "engine/run_driver.h"
 #include "graphics/message_host.h"
 #include "resources/control_ids.h"
@@ -17,6 +20,11 @@ constexpr const char* kNotSeen = "You have not seen or printed graphic output";
 constexpr const char* kNotPrinted = "You have not printed your graphic output";
 // New writes the lower-case form, the template the upper-case one.
 constexpr const char* kNotSelected = "Not selected";
+constexpr const char* kNoGapFraction = "Max gap fraction must be a number from 0 to 1";
+// The tolerance as the note names it: the field's label.
+constexpr const char* kGapFractionName = "Max gap fraction";
+constexpr const char* kNoTolerance = "0";
+constexpr std::size_t kFractionLength = 19;
 
 // Each file dialog offers the program's own pattern first, then the files of
 // every layout its reader recognises (any of them may be compressed).
@@ -38,6 +46,7 @@ AppDialog::AppDialog(platform::Backend& backend, RunState& state)
                                     {kNoWeights, &AppDialog::IDNoWt},
                                     {kUserWeights, &AppDialog::IDUserWt},
                                     {kGersteinWeights, &AppDialog::IDGers},
+                                    {kOmitGaps, &AppDialog::IDOmitGaps},
                                     {kRenameOutput, &AppDialog::IDRename},
                                     {kClose, &AppDialog::IDClose},
                                     {kRunCalculation, &AppDialog::IDRun},
@@ -72,6 +81,7 @@ void AppDialog::Reset() {
   st.outfile.clear();
   Status = GETFILES;
   st.OmitGaps = 1;
+  st.max_gap_fraction = 0;
   st.IgnoreCase = 1;
   st.WeighProbs = 0;
   FreeMemory(st);
@@ -82,6 +92,8 @@ void AppDialog::Reset() {
   SetCheck(kNoWeights, true);
   SetCheck(kOmitGaps, true);
   SetCheck(kWeighProbabilities, false);
+  SetControlText(kMaxGapFraction, kNoTolerance);
+  EnableControl(kMaxGapFraction, true);
 }
 
 void AppDialog::Check() {
@@ -179,6 +191,30 @@ void AppDialog::IDNoWt() { setWeighting(NONE); }
 void AppDialog::IDUserWt() { setWeighting(USER); }
 void AppDialog::IDGers() { setWeighting(GERS); }
 
+// The tolerance applies to the windows left out, so it is offered only while
+// they are.
+void AppDialog::IDOmitGaps() { EnableControl(kMaxGapFraction, IsChecked(kOmitGaps)); }
+
+bool AppDialog::readGapFraction() {
+  st.max_gap_fraction = 0;
+  if (!IsChecked(kOmitGaps)) return true;
+  const std::optional<double> fraction =
+      doubleField(GetControlText(kMaxGapFraction, kFractionLength));
+  if (!fraction || !validGapFraction(*fraction)) {
+    showError(*this, kNoGapFraction);
+    return false;
+  }
+  st.max_gap_fraction = *fraction;
+  return true;
+}
+
+void AppDialog::showUnrankedWindows() {
+  std::string note = unrankedWindowsNote(st, unrankedWindows(st), kGapFractionName);
+  if (note.empty()) return;
+  note.pop_back();
+  showMessage({note, kProgramCaption, Icon::None, Buttons::Ok});
+}
+
 void AppDialog::IDRename() {
   std::string buffer = st.outfile;
   RenameDialog rename(this, resources::dialogTemplate("RENAME_DIALOG"), buffer);
@@ -190,6 +226,8 @@ void AppDialog::IDRename() {
 }
 
 void AppDialog::IDRun() {
+  // A field to mend leaves the last results as they are.
+  if (!readGapFraction()) return;
   // A new run replaces the arrays that open result windows draw from.
   destroyOwnedWindows();
   calc_ = nullptr;
@@ -197,6 +235,7 @@ void AppDialog::IDRun() {
   switch (runCalculation(st, *this, IsChecked(kOmitGaps) ? 1 : 0)) {
     case RunOutcome::Done:
       Status = CALCDONE;
+      showUnrankedWindows();
       break;
     case RunOutcome::ReportFailed:
       break;

@@ -50,6 +50,7 @@ class AppDialog : public platform::Dialog, public RunHost {
   void IDNoWt();
   void IDUserWt();
   void IDGers();
+  void IDOmitGaps();
   void IDRename();
   void IDRun();
   void IDNew();
@@ -79,6 +80,11 @@ class AppDialog : public platform::Dialog, public RunHost {
   // its name in `name_id`. Returns whether a file was chosen.
   bool selectFile(const platform::FileFilter& filter, std::string& member, int name_id);
   void setWeighting(WMODE mode);
+  // The gap rule's tolerance from its field into st.max_gap_fraction (0 while
+  // gaps are kept); false after saying that the field holds no fraction.
+  bool readGapFraction();
+  // After a finished run: which windows the gap rule left out, and why.
+  void showUnrankedWindows();
   // The print dialog; on cancel (or no printer) says so and returns nothing.
   std::unique_ptr<platform::PrintJob> choosePrinter(const platform::PrintOptions& options);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/calculation/ambiguity_codes.h"
+#include "engine/calculation/gap_rule.h"
 #include "engine/core/checked_arrays.h"
 #include "engine/core/residue_codes.h"
 #include "engine/weights/weights.h"
@@ -69,10 +70,10 @@ void sharedProbabilities(RunState& st, const double (&sums)[kResidueCodes], doub
 // Probabilities are accumulated in the order residue, codon, codon position,
 // each product rounded to a float before it is added: the report's digits
 // depend on that order.
-void spreadOverCodons(RunState& st, RunHost& host) {
+void spreadOverCodons(RunState& st, RunHost& host, int gap) {
   float* base_prob = st.base_prob.data();
   for (long p = st.nbase; p < st.nbase + 3; ++p) {
-    st.gaps[p] = st.nres[kGapCode] > 0 ? 1 : 0;
+    st.gaps[p] = gap;
     for (int b = 0; b < 4; ++b) Put2D(host, base_prob, 4, p, b, 0.0f, st.base_size);
   }
   for (int j = 0; j < 20; ++j) {
@@ -123,6 +124,7 @@ void GetProb(RunState& st, RunHost& host) {
   const bool weighted = weighsProbabilities(st);
   st.probabilities_weighted = weighted;
   const double W = weighted ? totalWeight(st) : 0;
+  const double tolerance = appliedGapFraction(st);
   int counts[kChunkColumns][kResidueCodes];
   // Too large for the stack; only a weighted run needs it.
   std::unique_ptr<WeightedChunk> chunk = weighted ? std::make_unique<WeightedChunk>() : nullptr;
@@ -135,14 +137,17 @@ void GetProb(RunState& st, RunHost& host) {
     }
     for (long k = 0; k < count; ++k) {
       const long c = first + k;
+      double share = 0;
       if (weighted) {
         for (int r = 0; r < kResidueCodes; ++r) st.nres[r] = chunk->counts[k][r];
         sharedProbabilities(st, chunk->sums[k], W);
+        share = gapShare(chunk->sums[k][kGapCode], W);
       } else {
         for (int r = 0; r < kResidueCodes; ++r) st.nres[r] = counts[k][r];
         columnFrequencies(st);
+        share = gapShare(st.nres[kGapCode], static_cast<double>(st.NSEQ));
       }
-      spreadOverCodons(st, host);
+      spreadOverCodons(st, host, isGapColumn(st.nres[kGapCode], share, tolerance) ? 1 : 0);
       if (c % 20 == 0) host.progressRepaint();
       st.nbase += 3;
     }

@@ -29,7 +29,8 @@ void columnFrequencies(RunState& st);
 // alignment order, the weights of the sequences showing j, half those of a
 // B, Z or J that may be j, and a twentieth of those of an X; W is the sum
 // of all weights, gaps included. Sets st.probabilities_weighted to say which
-// model was used.
+// model was used. st.gaps follows the gap rule (gap_rule.h), its shares
+// counted or weighted as the probabilities are.
 void GetProb(RunState& st, RunHost& host);
 
 }  // namespace tarvelin

@@ -46,6 +46,10 @@ struct RunState {
   // the best sequence. nullptr: none chosen, the standard code.
   const GeneticCode* genetic_code = nullptr;
   int WeighProbs = 0;  // 1: the base probabilities use the weights (when there are any)
+  // The tolerance of the gap rule (gap_rule.h): with gap windows omitted, a
+  // column is a gap position only when more than this share of the
+  // sequences have a gap there; 0: when any sequence has one.
+  double max_gap_fraction = 0;
 
   // Streams: the input file being read, and the report, which the run
   // writes as a replacement of st.outfile and leaves open once committed.

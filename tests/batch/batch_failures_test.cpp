@@ -13,6 +13,7 @@
 #include "tests/support/codon_fixture.h"
 #include "tests/support/gzip.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/unranked_note.h"
 
 namespace tarvelin {
 namespace {
@@ -285,7 +286,7 @@ TEST_F(BatchFailures, DecliningTheOverwriteLeavesTheOldReportUntouched) {
 
   const BatchResult forced = run(with(kSmallRun, {"--force"}));
   EXPECT_EQ(forced.status, 0);
-  EXPECT_EQ(forced.err, kForced);
+  EXPECT_EQ(testing::withoutUnrankedNote(forced.err), kForced);
   EXPECT_EQ(forced.out, "small.out\n");
   EXPECT_TRUE(readFile("small.out").starts_with("Tarvelin - "));
 }

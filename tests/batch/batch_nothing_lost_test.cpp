@@ -105,7 +105,9 @@ std::vector<std::string> temporaryFiles(const std::string& root = ".") {
   return found;
 }
 
-const std::vector<std::string> kSmallRun = {"--alignment", "small.msf", "--codons", "graded.cod"};
+// Every window ranked, so that no note on unranked windows joins the messages.
+const std::vector<std::string> kSmallRun = {"--alignment", "small.msf", "--codons", "graded.cod",
+                                            "--keep-gaps"};
 
 std::vector<std::string> smallRun(const std::vector<std::string>& more) {
   return testing::with(kSmallRun, more);
@@ -202,8 +204,8 @@ TEST_F(NothingLost, EveryCaseFailsCleanlyOrWorks) {
            batchUsageHint()},
       {"a flag given twice",
        [] {},
-       {"--alignment", "small.msf", "--codons", "graded.cod", "--table", "a.tsv", "--table",
-        "b.tsv"},
+       {"--alignment", "small.msf", "--codons", "graded.cod", "--keep-gaps", "--table", "a.tsv",
+        "--table", "b.tsv"},
        {},
        2,
        "tarvelin-batch: --table is given more than once\n" + batchUsageHint()},
@@ -412,8 +414,8 @@ TEST_F(NothingLost, AFullDiskKeepsTheEarlierPageFiles) {
           static_cast<std::size_t>(static_cast<long>(room.f_bavail * room.f_frsize) - left), 'x');
       std::filesystem::current_path(disk);
       const std::map<std::string, std::string> before = snapshot();
-      const ChildResult r =
-          runBatch({"--alignment", "small.msf", "--codons", "graded.cod", "--graph", graph});
+      const ChildResult r = runBatch(
+          {"--alignment", "small.msf", "--codons", "graded.cod", "--keep-gaps", "--graph", graph});
       std::map<std::string, std::string> after = snapshot();
       after.erase("small.out");
       report << graph << ": status " << r.status << "\n" << r.err;

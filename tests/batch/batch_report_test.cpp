@@ -2,6 +2,7 @@
 
 #include "tests/support/batch_fixture.h"
 #include "tests/support/gzip.h"
+#include "tests/support/unranked_note.h"
 
 namespace tarvelin {
 namespace {
@@ -10,6 +11,7 @@ using testing::BatchTest;
 using testing::gzip;
 using testing::maskDate;
 using testing::readFile;
+using testing::withoutUnrankedNote;
 
 struct ReportCase {
   const char* expected;
@@ -29,7 +31,7 @@ TEST_P(WholeReport, MatchesItsExpectedFile) {
   const testing::BatchResult r = run(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "report.out\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(withoutUnrankedNote(r.err), "");
   EXPECT_EQ(maskDate(readFile("report.out")), maskDate(readFile(expected(c.expected))))
       << "compare " << dir_.path("report.out") << " with " << expected(c.expected);
 }

@@ -74,20 +74,29 @@ class BatchWeights : public ::testing::Test {
 };
 
 TEST_F(BatchWeights, WritesTheExpectedReports) {
+  // SEQ_c's gap is a third of the sequences, counted, and less of their
+  // weight once the weights act on the probabilities.
+  const std::string counted_note =
+      "Windows 16 to 23 (starting in columns 6 to 8) are not ranked: only sequence SEQ_c has "
+      "gaps there; --max-gap-fraction 0.34 would rank them\n";
   const struct {
     const char* expected;
     std::vector<std::string> weighting;
+    std::string note;
   } cases[] = {
-      {"weights_user.out", {"--user-weights", "weights_three.wts"}},
-      {"weights_gerstein.out", {"--dendrogram", "weights_three.fig"}},
-      {"weights_weighed.out", {"--user-weights", "weights_three.wts", "--weigh-probabilities"}},
+      {"weights_user.out", {"--user-weights", "weights_three.wts"}, counted_note},
+      {"weights_gerstein.out", {"--dendrogram", "weights_three.fig"}, counted_note},
+      {"weights_weighed.out",
+       {"--user-weights", "weights_three.wts", "--weigh-probabilities"},
+       "Windows 16 to 23 (starting in columns 6 to 8) are not ranked: only sequence SEQ_c has "
+       "gaps there; --max-gap-fraction 0.29 would rank them\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     const Result r = run(c.weighting);
     ASSERT_EQ(r.status, kExitDone) << r.err;
     EXPECT_EQ(r.out, output_.string() + "\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.note);
     EXPECT_EQ(withoutDate(r.report), withoutDate(readFile(kData / c.expected)));
   }
 }
@@ -95,7 +104,9 @@ TEST_F(BatchWeights, WritesTheExpectedReports) {
 TEST_F(BatchWeights, ANewickTreeGivesTheReportOfTheSameTreeDrawn) {
   const Result r = run({"--dendrogram", "weights_three.nwk"});
   ASSERT_EQ(r.status, kExitDone) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "Windows 16 to 23 (starting in columns 6 to 8) are not ranked: only sequence SEQ_c "
+            "has gaps there; --max-gap-fraction 0.34 would rank them\n");
   std::string report = withoutDate(r.report);
   for (std::size_t at; (at = report.find("weights_three.nwk")) != std::string::npos;) {
     report.replace(at, 17, "weights_three.fig");

@@ -16,7 +16,7 @@ TEST(DialogTemplates, ControlsHaveTheirOwnIdsAndLieInsideTheirDialog) {
     const char* caption;
     std::size_t controls;
   };
-  const Case cases[] = {{"MAIN_DIALOG", "Tarvelin", 29},
+  const Case cases[] = {{"MAIN_DIALOG", "Tarvelin", 31},
                         {"RENAME_DIALOG", "Rename Output File", 4},
                         {"STARTSTOP_DIALOG", "Tarvelin", 9},
                         {"PRINT_DLG", "PRINTING", 2}};

@@ -500,5 +500,71 @@ TEST_F(MainDialogTest, AFailedRunLeavesRunEnabledAndTheOldReportAsItWas) {
   }
 }
 
+// The gap tolerance is offered while gap windows are omitted; a run names
+// the sequence whose gaps leave windows unranked, and with the tolerance it
+// names gives the batch program's report for the same fraction.
+TEST_F(MainDialogTest, MaxGapFractionRanksTheWindowsOverAToleratedGap) {
+  EXPECT_EQ(dialog.GetControlText(kMaxGapFraction, 19), "0");
+  EXPECT_TRUE(dialog.IsControlEnabled(kMaxGapFraction));
+  press(kOmitGaps);
+  EXPECT_FALSE(dialog.IsControlEnabled(kMaxGapFraction));
+  press(kOmitGaps);
+  EXPECT_TRUE(dialog.IsControlEnabled(kMaxGapFraction));
+
+  chooseInputs();
+  HeadlessBackend::type(dialog, kMaxGapFraction, "1.5");
+  press(kRunCalculation);
+  EXPECT_EQ(dialog.Status, CANCALC) << "nothing ran";
+  ASSERT_EQ(backend.messageBoxes().size(), 1u);
+  EXPECT_EQ(backend.messageBoxes().back().box.text,
+            "Max gap fraction must be a number from 0 to 1");
+
+  // HBB_CHICK, one of four, has gaps in columns 11 to 13.
+  HeadlessBackend::type(dialog, kMaxGapFraction, "0");
+  stretch("1", "30");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  ASSERT_EQ(backend.messageBoxes().size(), 2u);
+  const MessageBox& note = backend.messageBoxes().back().box;
+  EXPECT_EQ(note.text,
+            "Windows 11 to 38 (starting in columns 4 to 13) are not ranked: only sequence "
+            "HBB_CHICK has gaps there; Max gap fraction 0.25 would rank them");
+  EXPECT_EQ(note.icon, BoxIcon::None);
+  EXPECT_EQ(note.buttons, BoxButtons::Ok);
+  EXPECT_EQ(st.nindex, st.nwindow - 28);
+
+  dialog.Status = ALLDONE;  // New asks nothing
+  press(kNew);
+  std::filesystem::remove(path("dialog.out"));
+  choose(kSelectAlignment, path("dialog.msf"));
+  choose(kSelectCodons, path("dialog.cod"));
+  HeadlessBackend::type(dialog, kMaxGapFraction, "0.25");
+  stretch("1", "30");
+  press(kRunCalculation);
+  ASSERT_EQ(dialog.Status, CALCDONE);
+  EXPECT_EQ(backend.messageBoxes().size(), 2u) << "every window is ranked";
+  EXPECT_EQ(st.nindex, st.nwindow);
+
+  RunState batch_state;
+  std::ostringstream out, err;
+  ASSERT_EQ(runBatch({"--alignment", st.msffile, "--codons", st.codfile, "--start", "1", "--stop",
+                      "30", "--max-gap-fraction", "0.25", "--output", path("batch.out")},
+                     batch_state, out, err),
+            kExitDone)
+      << err.str();
+  EXPECT_EQ(err.str(), "");
+  std::fflush(st.fout);
+  const std::string ours = testing::readFile(st.outfile);
+  const std::string theirs = testing::readFile(path("batch.out"));
+  EXPECT_NE(ours.find("Columns with gaps in at most 25 % of the sequences are ranked\n"),
+            std::string::npos);
+  EXPECT_EQ(ours.substr(ours.find('\n')), theirs.substr(theirs.find('\n')));
+
+  dialog.Status = ALLDONE;
+  press(kNew);
+  EXPECT_EQ(dialog.GetControlText(kMaxGapFraction, 19), "0");
+  EXPECT_EQ(st.max_gap_fraction, 0);
+}
+
 }  // namespace
 }  // namespace tarvelin

@@ -56,7 +56,7 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
 
   // The labels (id -1) are found by their place among the children.
   const std::vector<ControlTemplate>& controls = resources::MAIN_DIALOG.controls;
-  ASSERT_EQ(controls.size(), 29u);
+  ASSERT_EQ(controls.size(), 31u);
   std::vector<QWidget*> widgets;
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->property("controlId").isValid()) widgets.push_back(child);
@@ -92,6 +92,20 @@ TEST_F(QtDialogsTest, TheMainDialogShowsEveryControlOfItsTemplate) {
   EXPECT_EQ(widgetText(weigh), "Weigh Probabilities");
   EXPECT_LE(weigh->sizeHint().width(), weigh->width());
   EXPECT_FALSE(weigh->isEnabled());
+  // So did the gap group for the tolerance: neither its label nor a fraction
+  // of two decimals is cut.
+  QLabel* fraction_label = nullptr;
+  for (auto* label : window->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (label->text() == "Max gap fraction") fraction_label = label;
+  }
+  ASSERT_NE(fraction_label, nullptr);
+  EXPECT_LE(fraction_label->sizeHint().width(), fraction_label->width());
+  auto* fraction = qobject_cast<QLineEdit*>(controlWidget(dialog, kMaxGapFraction));
+  ASSERT_NE(fraction, nullptr);
+  EXPECT_EQ(fraction->text(), "0");
+  EXPECT_LE(fraction->fontMetrics().horizontalAdvance("0.25") + fraction->textMargins().left() +
+                fraction->textMargins().right(),
+            fraction->contentsRect().width());
 
   // Tab order is template order, over the tab stops.
   std::vector<int> tab_order;
@@ -229,7 +243,21 @@ TEST_F(QtDialogsTest, AWholeRunByTheButtonsWritesTheBatchReport) {
     QTest::keyClicks(edit(kStopEdit), "75");
     QTest::keyClick(edit(kStopEdit), Qt::Key_Return);  // the default button, OK
   });
+  // The fixture's gap columns leave windows unranked: the run ends with a
+  // note that says why, looked for until it shows (the progress window
+  // runs the timers while it is being shown).
+  std::string note;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    note = box->text().toStdString();
+    box->button(QMessageBox::Ok)->click();
+    poll.stop();
+  });
+  poll.start(20);
   button(kRunCalculation)->click();
+  EXPECT_EQ(note.find("Windows "), 0u) << note;
   EXPECT_EQ(dialog.Status, CALCDONE);
   EXPECT_FALSE(button(kRunCalculation)->isEnabled());
   EXPECT_TRUE(button(kDisplayGraph)->isEnabled());
