@@ -16,6 +16,9 @@ constexpr const char* kTextBeforeRecord =
 constexpr const char* kNoName =
     "Line %ld of alignment file %s holds no sequence name after \">\"\n%s";
 constexpr const char* kNoResidues = "Sequence %s of alignment file %s holds no residues\n%s";
+constexpr const char* kCarriageReturns =
+    "Line %ld of alignment file %s ends its lines with CR alone, which are no line ends here: "
+    "write them as LF or CR LF\n%s";
 
 class FastaReader : LayoutReader {
  public:
@@ -54,6 +57,9 @@ bool FastaReader::header(std::string_view line) {
   std::size_t after_mark = 1;
   const std::string_view name = nextField(line, after_mark);
   if (name.empty()) return failOnLine(kNoName);
+  // A file of CR line ends reads as one line, and then as a record without
+  // residues whose header is the whole file.
+  if (line.find('\r') != std::string_view::npos) return failOnLine(kCarriageReturns);
   // Weights and trees find their sequences by name; two records of one name
   // would take each other's weight.
   const auto [given, is_new] = header_lines_.emplace(std::string(name), in_.number());
