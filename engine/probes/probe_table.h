@@ -15,6 +15,7 @@
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 #include "engine/probes/melting_temperature.h"
+#include "engine/probes/oligo_checks.h"
 
 namespace tarvelin {
 
@@ -24,6 +25,7 @@ struct ProbeTableOptions {
   MeltConditions conditions;
   std::uint64_t max_degeneracy = 128;  // D: 1 to kMaxDegeneracyBudget (2^53)
   double min_base_probability = 0.05;  // P: above 0, at most 1
+  OligoCheckLimits check_limits;       // finite; max_run at least 1
 };
 
 // One ranked window. Optional fields are empty where the table shows nothing.
@@ -44,7 +46,12 @@ struct ProbeTableRow {
   double degeneracy = 1;           // inf when beyond a double
   long matched = 0;                // sequences the degenerate probe matches
   double coverage = 0;             // matched / nseq
+  OligoChecks checks;              // hairpins, dimers, runs and clamps of `sequence`
 };
+
+// True when any oligo check of the row raised its flag, so that a ranking can
+// put the rows without flags first.
+bool hasFlags(const ProbeTableRow& row);
 
 struct ProbeTable {
   std::string program;  // "Tarvelin"

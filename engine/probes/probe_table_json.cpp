@@ -42,6 +42,17 @@ Json rowOf(const ProbeTableRow& row) {
   json["degeneracy"] = degeneracyOf(row.degeneracy);
   json["matched"] = row.matched;
   json["coverage"] = row.coverage;
+  const OligoChecks& c = row.checks;
+  json["hairpin_tm"] = orNull(c.hairpin_tm);
+  json["self_dimer_tm"] = orNull(c.self_dimer_tm);
+  json["end_dimer_tm"] = orNull(c.end_dimer_tm);
+  json["hairpin_tm_rc"] = orNull(c.hairpin_tm_rc);
+  json["self_dimer_tm_rc"] = orNull(c.self_dimer_tm_rc);
+  json["end_dimer_tm_rc"] = orNull(c.end_dimer_tm_rc);
+  json["max_run"] = c.max_run;
+  json["gc_3p_forward"] = c.gc_3p_forward;
+  json["gc_3p_reverse"] = c.gc_3p_reverse;
+  json["flags"] = c.flags;
   return json;
 }
 
@@ -62,6 +73,8 @@ std::string probeTableJsonHead(const ProbeTable& table) {
   json["max_degeneracy"] = table.options.max_degeneracy;
   json["min_base_probability"] = table.options.min_base_probability;
   json["weighted_probabilities"] = table.weighted_probabilities;
+  json["max_structure_tm"] = table.options.check_limits.max_structure_tm;
+  json["max_run"] = table.options.check_limits.max_run;
   json["windows"] = Json::array();
   // "windows" is the last member, so the text ends with its empty array and
   // the object's close: the rows go between the brackets.

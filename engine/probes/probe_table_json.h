@@ -6,11 +6,15 @@
 //     "conditions": { "na_mM", "mg_mM", "dntp_mM", "oligo_nM" },
 //     "max_degeneracy": N, "min_base_probability": X,
 //     "weighted_probabilities": true | false,
+//     "max_structure_tm": X, "max_run": N (the limits of the oligo checks),
 //     "windows": [ one object per ranked window, in ranking order, with the
 //                  members rank, start, column, frame, score,
 //                  mean_probability, gap, sequence, reverse_complement,
 //                  tm_legacy, tm, gc_percent, degenerate, degeneracy,
-//                  matched, coverage ] }
+//                  matched, coverage, hairpin_tm, self_dimer_tm,
+//                  end_dimer_tm, hairpin_tm_rc, self_dimer_tm_rc,
+//                  end_dimer_tm_rc, max_run, gc_3p_forward, gc_3p_reverse,
+//                  flags (an array of the flags' names) ] }
 //
 // Members stand in this order. Numbers carry their unrounded values (a
 // float's as the double it converts to); the degeneracy is a whole number

@@ -3,18 +3,40 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
 
 #include "engine/probes/degenerate_probe.h"
 
 namespace tarvelin {
 namespace {
 
-constexpr const char* kColumns[] = {"rank",       "start",      "column",
-                                    "frame",      "score",      "mean_probability",
-                                    "gap",        "sequence",   "reverse_complement",
-                                    "tm_legacy",  "tm",         "gc_percent",
-                                    "degenerate", "degeneracy", "matched",
-                                    "coverage"};
+constexpr const char* kColumns[] = {"rank",
+                                    "start",
+                                    "column",
+                                    "frame",
+                                    "score",
+                                    "mean_probability",
+                                    "gap",
+                                    "sequence",
+                                    "reverse_complement",
+                                    "tm_legacy",
+                                    "tm",
+                                    "gc_percent",
+                                    "degenerate",
+                                    "degeneracy",
+                                    "matched",
+                                    "coverage",
+                                    "hairpin_tm",
+                                    "self_dimer_tm",
+                                    "end_dimer_tm",
+                                    "hairpin_tm_rc",
+                                    "self_dimer_tm_rc",
+                                    "end_dimer_tm_rc",
+                                    "max_run",
+                                    "gc_3p_forward",
+                                    "gc_3p_reverse",
+                                    "flags"};
 
 // std::to_chars writes as printf does in the "C" locale, whatever locale
 // the program runs in.
@@ -76,6 +98,11 @@ void appendComments(std::string& out, const ProbeTable& table) {
          " oligos, from bases of probability " + shortest(o.min_base_probability) + " or more\n";
   out += table.weighted_probabilities ? "# base probabilities: weighted by the sequence weights\n"
                                       : "# base probabilities: every sequence counts once\n";
+  out +=
+      "# oligo checks: hairpins and dimers by nearest-neighbour alignment (SantaLucia & Hicks "
+      "2004) at the conditions above; flagged above " +
+      shortest(o.check_limits.max_structure_tm) + " C, runs above " +
+      std::to_string(o.check_limits.max_run) + " bases, 3' clamps of 0 or more than 3 G/C\n";
 }
 
 void appendRow(std::string& out, const ProbeTableRow& row) {
@@ -105,6 +132,17 @@ void appendRow(std::string& out, const ProbeTableRow& row) {
   out += '\t';
   field(std::to_string(row.matched));
   appendFixed(out, row.coverage, 4);
+  out += '\t';
+  const OligoChecks& c = row.checks;
+  for (const std::optional<double>& tm : {c.hairpin_tm, c.self_dimer_tm, c.end_dimer_tm,
+                                          c.hairpin_tm_rc, c.self_dimer_tm_rc, c.end_dimer_tm_rc}) {
+    if (tm) appendFixed(out, *tm, 2);
+    out += '\t';
+  }
+  field(std::to_string(c.max_run));
+  field(std::to_string(c.gc_3p_forward));
+  field(std::to_string(c.gc_3p_reverse));
+  out += flagText(c);
   out += '\n';
 }
 

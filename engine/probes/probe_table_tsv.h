@@ -3,18 +3,22 @@
 //   # comment lines, each beginning "# ": the program and version, the
 //     alignment, the codon table, the stretch and window, the melting-
 //     temperature conditions, the degeneracy budget with the minimum base
-//     probability, and whether the base probabilities are weighted
+//     probability, whether the base probabilities are weighted, and the
+//     limits of the oligo checks
 //   the header row: rank start column frame score mean_probability gap
 //     sequence reverse_complement tm_legacy tm gc_percent degenerate
-//     degeneracy matched coverage
+//     degeneracy matched coverage hairpin_tm self_dimer_tm end_dimer_tm
+//     hairpin_tm_rc self_dimer_tm_rc end_dimer_tm_rc max_run gc_3p_forward
+//     gc_3p_reverse flags
 //   one row per ranked window, in ranking order
 //
 // Fields are separated by one tab; every line ends with LF, the last one too.
 // Numbers: score, mean_probability and coverage "%.4f", tm_legacy "%.1f",
-// tm "%.2f", gc_percent "%.1f"; degeneracy as a whole number below 2^53,
+// tm and the six structure temperatures "%.2f", gc_percent "%.1f"; degeneracy as a whole number
+// below 2^53,
 // "%.6g" from there, "inf" beyond a double; an empty field where the row has
-// no value. Numbers never depend on the locale (always a decimal point), and
-// characters below a space in the paths of the comment lines are written as
+// no value; flags comma-separated, empty when none. Numbers never depend on the locale (always a
+// decimal point), and characters below a space in the paths of the comment lines are written as
 // \xNN, so that every comment stays one line.
 #pragma once
 

@@ -81,8 +81,13 @@ TEST_F(BatchTable, TheJsonReadsBackAsTheTsvSaysIt) {
   const nlohmann::ordered_json& windows = json["windows"];
   ASSERT_EQ(windows.size() + 1, rows.size());
   const std::map<std::string, const char*> formats = {
-      {"score", "%.4f"},      {"mean_probability", "%.4f"}, {"tm_legacy", "%.1f"}, {"tm", "%.2f"},
-      {"gc_percent", "%.1f"}, {"coverage", "%.4f"},         {"degeneracy", "%.0f"}};
+      {"score", "%.4f"},          {"mean_probability", "%.4f"},
+      {"tm_legacy", "%.1f"},      {"tm", "%.2f"},
+      {"gc_percent", "%.1f"},     {"coverage", "%.4f"},
+      {"degeneracy", "%.0f"},     {"hairpin_tm", "%.2f"},
+      {"self_dimer_tm", "%.2f"},  {"end_dimer_tm", "%.2f"},
+      {"hairpin_tm_rc", "%.2f"},  {"self_dimer_tm_rc", "%.2f"},
+      {"end_dimer_tm_rc", "%.2f"}};
   long empty_fields = 0;
   for (std::size_t k = 0; k < windows.size(); ++k) {
     std::size_t column = 0;
@@ -95,6 +100,13 @@ TEST_F(BatchTable, TheJsonReadsBackAsTheTsvSaysIt) {
         ++empty_fields;
       } else if (value.is_string()) {
         EXPECT_EQ(field, value.get<std::string>());
+      } else if (value.is_array()) {
+        std::string joined;
+        for (const auto& flag : value) {
+          if (!joined.empty()) joined += ',';
+          joined += flag.get<std::string>();
+        }
+        EXPECT_EQ(field, joined);
       } else if (formats.contains(name)) {
         char text[64];
         std::snprintf(text, sizeof text, formats.at(name), value.get<double>());
@@ -153,6 +165,11 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
        "--max-degeneracy needs a whole number from 1 to 9007199254740992, not '+128'"},
       {{"--max-degeneracy", "1e3"},
        "--max-degeneracy needs a whole number from 1 to 9007199254740992, not '1e3'"},
+      {{"--max-structure-tm", "-1"}, "--max-structure-tm needs a plain decimal number, not '-1'"},
+      {{"--max-structure-tm", "4.7e1"},
+       "--max-structure-tm needs a plain decimal number, not '4.7e1'"},
+      {{"--max-run", "0"}, "--max-run needs a whole number of at least 1, not '0'"},
+      {{"--max-run", "4.5"}, "--max-run needs a whole number of at least 1, not '4.5'"},
       {{"--weigh-probabilities=yes"}, "--weigh-probabilities takes no value"},
   };
   for (const auto& c : cases) {
@@ -168,7 +185,8 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
 TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
   const BatchResult r = run(with(
       kRulerRun, {"--table", "t.json", "--na", "0.5", "--mg", "0", "--dntp", "000.250", "--oligo",
-                  "1", "--max-degeneracy", "9007199254740992", "--min-base-probability", "1"}));
+                  "1", "--max-degeneracy", "9007199254740992", "--min-base-probability", "1",
+                  "--max-structure-tm", "52.5", "--max-run", "6"}));
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(readFile("t.json"));
   EXPECT_EQ(json["conditions"],
@@ -176,6 +194,8 @@ TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
                 R"({"na_mM": 0.5, "mg_mM": 0, "dntp_mM": 0.25, "oligo_nM": 1})"));
   EXPECT_EQ(json["max_degeneracy"], 9007199254740992u);
   EXPECT_EQ(json["min_base_probability"], 1.0);
+  EXPECT_EQ(json["max_structure_tm"], 52.5);
+  EXPECT_EQ(json["max_run"], 6);
   ASSERT_EQ(run(with(kRulerRun, {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
                                  "--min-base-probability", "0.25", "--force"}))
                 .status,
@@ -195,9 +215,10 @@ TEST_F(BatchTable, TableFlagsWithoutATableChangeNothing) {
   ASSERT_EQ(run(with(kRulerRun, {"--output", "plain.out"})).status, 0);
   const auto before = std::filesystem::directory_iterator(".");
   const long files = std::distance(before, std::filesystem::directory_iterator());
-  const BatchResult r = run(
-      with(kRulerRun, {"--output", "flags.out", "--na", "10", "--mg", "0", "--dntp", "0", "--oligo",
-                       "5", "--max-degeneracy", "4", "--min-base-probability", "0.5"}));
+  const BatchResult r =
+      run(with(kRulerRun, {"--output", "flags.out", "--na", "10", "--mg", "0", "--dntp", "0",
+                           "--oligo", "5", "--max-degeneracy", "4", "--min-base-probability", "0.5",
+                           "--max-structure-tm", "20", "--max-run", "2"}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(maskDate(readFile("flags.out")), maskDate(readFile("plain.out")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),

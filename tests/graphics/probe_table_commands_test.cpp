@@ -121,6 +121,8 @@ TEST_F(ProbeTableCommands, CtrlCCopiesTheHeaderRowAndEveryRankedWindowWithoutThe
   const std::vector<std::string> lines = linesOf(copied);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(state.nindex) + 1);
   EXPECT_TRUE(lines[0].starts_with("rank\tstart\tcolumn\tframe\tscore\t")) << lines[0];
+  // The oligo checks travel with the copy: a flagged window is visible in it.
+  EXPECT_TRUE(lines[0].ends_with("\tmax_run\tgc_3p_forward\tgc_3p_reverse\tflags")) << lines[0];
   EXPECT_TRUE(lines[1].starts_with("1\t")) << lines[1];
   EXPECT_TRUE(copied.ends_with("\n"));
   std::vector<std::string> batch_rows;

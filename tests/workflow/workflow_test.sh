@@ -30,11 +30,11 @@ cp -r "$source_dir/examples/workflow/Snakefile" "$source_dir/examples/workflow/c
   "$source_dir/examples/workflow/alignments" "$scratch/examples/workflow/"
 cd "$scratch/examples/workflow"
 
-# The probe table is written only by a program that has it. The help is
-# read whole first: grep -q stops at the first match, and a program still
-# writing a help longer than one pipe write would die of SIGPIPE, which
-# pipefail takes for "no --table".
-if grep -q -- '--table' <<<"$("$batch" --help)"; then
+# The probe table is written only by a program that has it. The help is read
+# whole first: grep -q stops at its first match, and a help longer than one
+# pipe write would then end the program by SIGPIPE, failing the pipeline.
+help_text=$("$batch" --help)
+if grep -q -- '--table' <<<"$help_text"; then
   extensions=(out png tsv)
 else
   extensions=(out png)

@@ -158,6 +158,7 @@ ProbeTable handMadeTable() {
   t.options.conditions = {75.5, 0, 0.25, 100};
   t.options.max_degeneracy = 256;
   t.options.min_base_probability = 0.1;
+  t.options.check_limits = {44.5, 3};
   t.weighted_probabilities = true;
   ProbeTableRow first;
   first.rank = 1;
@@ -176,6 +177,13 @@ ProbeTable handMadeTable() {
   first.degeneracy = 128;
   first.matched = 5;
   first.coverage = 5.0 / 6;
+  first.checks.hairpin_tm = 47.125;
+  first.checks.self_dimer_tm = -3.5;
+  first.checks.end_dimer_tm_rc = 50.005;
+  first.checks.max_run = 2;
+  first.checks.gc_3p_forward = 2;
+  first.checks.gc_3p_reverse = 4;
+  first.checks.flags = {"hairpin", "end_dimer_rc", "gc_clamp_rc"};
   ProbeTableRow second = first;
   second.rank = 2;
   second.sequence = "ANG";
@@ -184,6 +192,10 @@ ProbeTable handMadeTable() {
   second.tm.reset();
   second.degeneracy = std::ldexp(1.0, 53);
   second.gap = 1;
+  second.checks = {};
+  second.checks.max_run = 1;
+  second.checks.gc_3p_forward = 1;
+  second.checks.gc_3p_reverse = 1;
   ProbeTableRow third = second;
   third.rank = 3;
   third.degeneracy = HUGE_VAL;
@@ -194,11 +206,16 @@ ProbeTable handMadeTable() {
 TEST(ProbeTableText, WritesTabSeparatedLines) {
   const std::string header =
       "rank\tstart\tcolumn\tframe\tscore\tmean_probability\tgap\tsequence\treverse_complement\t"
-      "tm_legacy\ttm\tgc_percent\tdegenerate\tdegeneracy\tmatched\tcoverage\n";
+      "tm_legacy\ttm\tgc_percent\tdegenerate\tdegeneracy\tmatched\tcoverage\t"
+      "hairpin_tm\tself_dimer_tm\tend_dimer_tm\thairpin_tm_rc\tself_dimer_tm_rc\t"
+      "end_dimer_tm_rc\tmax_run\tgc_3p_forward\tgc_3p_reverse\tflags\n";
   const std::string rows =
-      "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333\n"
-      "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333\n"
-      "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333\n";
+      "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333\t"
+      "47.12\t-3.50\t\t\t\t50.01\t2\t2\t4\thairpin,end_dimer_rc,gc_clamp_rc\n"
+      "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333\t"
+      "\t\t\t\t\t\t1\t1\t1\t\n"
+      "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333\t"
+      "\t\t\t\t\t\t1\t1\t1\t\n";
   EXPECT_EQ(probeTableTsv(handMadeTable()),
             "# Tarvelin 9.9 probe table\n"
             "# alignment: fam\\x0Aily.msf\n"
@@ -207,7 +224,10 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
             "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ 75.5 mM, "
             "Mg2+ 0 mM, dNTP 0.25 mM, oligo 100 nM\n"
             "# degenerate probe: at most 256 oligos, from bases of probability 0.1 or more\n"
-            "# base probabilities: weighted by the sequence weights\n" +
+            "# base probabilities: weighted by the sequence weights\n"
+            "# oligo checks: hairpins and dimers by nearest-neighbour alignment (SantaLucia & "
+            "Hicks 2004) at the conditions above; flagged above 44.5 C, runs above 3 bases, 3' "
+            "clamps of 0 or more than 3 G/C\n" +
                 header + rows);
   EXPECT_EQ(probeTableTsv(handMadeTable(), TsvComments::Omit), header + rows);
 }
@@ -218,10 +238,11 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
   std::vector<std::string> members;
   for (const auto& [key, value] : json.items()) members.push_back(key);
-  EXPECT_EQ(members, (std::vector<std::string>{
-                         "program", "version", "alignment", "codons", "stretch_start",
-                         "stretch_stop", "window", "conditions", "max_degeneracy",
-                         "min_base_probability", "weighted_probabilities", "windows"}));
+  EXPECT_EQ(members,
+            (std::vector<std::string>{"program", "version", "alignment", "codons", "stretch_start",
+                                      "stretch_stop", "window", "conditions", "max_degeneracy",
+                                      "min_base_probability", "weighted_probabilities",
+                                      "max_structure_tm", "max_run", "windows"}));
   EXPECT_EQ(json["alignment"], "fam\nily.msf");
   EXPECT_EQ(json["codons"], "caf\xef\xbf\xbd.cod");  // U+FFFD for the byte that is no UTF-8
   EXPECT_EQ(json["conditions"],
@@ -230,15 +251,39 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(json["max_degeneracy"], 256);
   EXPECT_EQ(json["min_base_probability"], 0.1);
   EXPECT_EQ(json["weighted_probabilities"], true);
+  EXPECT_EQ(json["max_structure_tm"], 44.5);
+  EXPECT_EQ(json["max_run"], 3);
 
   const nlohmann::ordered_json& windows = json["windows"];
   ASSERT_EQ(windows.size(), 3u);
   std::vector<std::string> columns;
   for (const auto& [key, value] : windows[0].items()) columns.push_back(key);
-  EXPECT_EQ(columns, (std::vector<std::string>{
-                         "rank", "start", "column", "frame", "score", "mean_probability", "gap",
-                         "sequence", "reverse_complement", "tm_legacy", "tm", "gc_percent",
-                         "degenerate", "degeneracy", "matched", "coverage"}));
+  EXPECT_EQ(columns, (std::vector<std::string>{"rank",
+                                               "start",
+                                               "column",
+                                               "frame",
+                                               "score",
+                                               "mean_probability",
+                                               "gap",
+                                               "sequence",
+                                               "reverse_complement",
+                                               "tm_legacy",
+                                               "tm",
+                                               "gc_percent",
+                                               "degenerate",
+                                               "degeneracy",
+                                               "matched",
+                                               "coverage",
+                                               "hairpin_tm",
+                                               "self_dimer_tm",
+                                               "end_dimer_tm",
+                                               "hairpin_tm_rc",
+                                               "self_dimer_tm_rc",
+                                               "end_dimer_tm_rc",
+                                               "max_run",
+                                               "gc_3p_forward",
+                                               "gc_3p_reverse",
+                                               "flags"}));
   EXPECT_EQ(windows[0]["mean_probability"].get<double>(), 2.5 / 3);
   EXPECT_EQ(windows[0]["tm_legacy"].get<double>(), -95.25);
   EXPECT_EQ(windows[0]["tm"].get<double>(), 12.345);
@@ -249,6 +294,12 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_TRUE(windows[1]["tm"].is_null());
   EXPECT_EQ(windows[1]["degeneracy"].get<double>(), std::ldexp(1.0, 53));
   EXPECT_TRUE(windows[2]["degeneracy"].is_null());
+  EXPECT_EQ(windows[0]["hairpin_tm"].get<double>(), 47.125);
+  EXPECT_TRUE(windows[0]["end_dimer_tm"].is_null());
+  EXPECT_EQ(windows[0]["gc_3p_reverse"], 4);
+  EXPECT_EQ(windows[0]["flags"],
+            nlohmann::ordered_json::parse(R"(["hairpin", "end_dimer_rc", "gc_clamp_rc"])"));
+  EXPECT_EQ(windows[1]["flags"], nlohmann::ordered_json::array());
 }
 
 }  // namespace

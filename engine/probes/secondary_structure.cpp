@@ -1,0 +1,402 @@
+#include "engine/probes/secondary_structure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/probes/nearest_neighbour_parameters.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr double kGasConstant = 1.987;  // cal/(K mol)
+constexpr double kKelvin = 273.15;
+constexpr int kMaxLoop = 30;  // unpaired bases in one bulge or interior loop
+constexpr int kMinHairpinLoop = 3;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// The parameters hold at 37 degrees C, where "most stable" is judged.
+constexpr double kReference = kKelvin + 37;
+
+bool pairs(int x, int y) { return x + y == 3; }
+bool isAt(int x, int y) { return x == 0 || y == 0; }
+
+NnTerm operator+(NnTerm x, NnTerm y) { return {x.dH + y.dH, x.dS + y.dS}; }
+
+// Both strands of a stem laid side by side: `top` 5'->3' and `bottom` 3'->5',
+// so that top[i] faces bottom[k] and both indices grow together along the
+// stem. A hairpin is its strand against its own reversal.
+struct Strands {
+  const int* top;
+  long n;
+  const int* bottom;
+  long m;
+};
+
+NnTerm terminalAt(int x, int y) { return isAt(x, y) ? nnParameters().terminal_at : NnTerm{}; }
+
+// The bases between the pair top[0].bottom[0] and the pair
+// top[di + 1].bottom[dj + 1], di and dj unpaired bases on either side. False
+// where the tables hold no term (two mismatches side by side are an interior
+// loop of two, which no rule covers).
+bool loopBetween(const NnParameters& p, const int* top, int di, const int* bottom, int dj,
+                 NnTerm& term) {
+  const int t_in = top[di + 1];
+  const int b_in = bottom[dj + 1];
+  if (di == 0 && dj == 0) {
+    term = p.stack[top[0]][t_in][bottom[0]][b_in];
+    return true;
+  }
+  if (di == 1 && dj == 1) {
+    if (pairs(top[1], bottom[1])) return false;  // two stacks, found through that pair
+    if (!p.known_stack[top[0]][top[1]][bottom[0]][bottom[1]] ||
+        !p.known_stack[top[1]][t_in][bottom[1]][b_in]) {
+      return false;
+    }
+    term = p.stack[top[0]][top[1]][bottom[0]][bottom[1]] + p.stack[top[1]][t_in][bottom[1]][b_in];
+    return true;
+  }
+  if (di == 0 || dj == 0) {
+    const int k = di + dj;
+    // A bulge of one base keeps the helix stacked across it.
+    const NnTerm at_ends = isAt(top[0], bottom[0]) ? p.terminal_at : NnTerm{};
+    const NnTerm at_inner = isAt(t_in, b_in) ? p.terminal_at : NnTerm{};
+    term = k == 1 ? p.bulge_loop[1] + p.stack[top[0]][t_in][bottom[0]][b_in]
+                  : p.bulge_loop[k] + at_ends + at_inner;
+    return true;
+  }
+  if (di + dj < 3) return false;
+  term = p.internal_loop[di + dj] + p.asymmetry[di > dj ? di - dj : dj - di] +
+         p.terminal_mismatch[top[0]][top[1]][bottom[0]][bottom[1]] +
+         p.terminal_mismatch[b_in][bottom[dj]][t_in][top[di]];
+  return true;
+}
+
+// The open end of a stem before the pair top[i].bottom[k], from outside.
+NnTerm leftEnd(const Strands& s, long i, long k, bool mismatch_when_flanked) {
+  const NnParameters& p = nnParameters();
+  const int t = s.top[i];
+  const int b = s.bottom[k];
+  NnTerm term = terminalAt(t, b);
+  const bool top_flank = i > 0;
+  const bool bottom_flank = k > 0;
+  if (mismatch_when_flanked && top_flank && bottom_flank) {
+    return term + p.terminal_mismatch[b][s.bottom[k - 1]][t][s.top[i - 1]];
+  }
+  if (top_flank) term = term + p.dangle5[s.top[i - 1]][t][b];
+  if (bottom_flank) term = term + p.dangle3[b][t][s.bottom[k - 1]];
+  return term;
+}
+
+// The open end of a duplex after the pair top[i].bottom[k].
+NnTerm rightEnd(const Strands& s, long i, long k) {
+  const NnParameters& p = nnParameters();
+  const int t = s.top[i];
+  const int b = s.bottom[k];
+  NnTerm term = terminalAt(t, b);
+  if (i + 1 < s.n) term = term + p.dangle3[t][b][s.top[i + 1]];
+  if (k + 1 < s.m) term = term + p.dangle5[s.bottom[k + 1]][b][t];
+  return term;
+}
+
+// The hairpin loop closed by top[i] and its partner bottom[k] of a strand of
+// length n laid against its reversal (strand positions i and n - 1 - k).
+bool hairpinClosing(const int* strand, long n, long i, long k, NnTerm& term) {
+  const long j = n - 1 - k;
+  const long loop = j - i - 1;
+  if (loop < kMinHairpinLoop || loop > kMaxLoop) return false;
+  const NnParameters& p = nnParameters();
+  const int* closed = strand + i;
+  if (loop == 3) {
+    term = hairpinLoop(3) + terminalAt(strand[i], strand[j]) + triloopBonus(closed);
+  } else {
+    term = hairpinLoop(static_cast<int>(loop)) +
+           p.terminal_mismatch[strand[i]][strand[i + 1]][strand[j]][strand[j - 1]];
+    if (loop == 4) term = term + tetraloopBonus(closed);
+  }
+  return true;
+}
+
+struct Best {
+  bool found = false;
+  NnTerm energy;
+};
+
+double freeEnergy(const NnTerm& t, double kelvin) { return 1000 * t.dH - kelvin * t.dS; }
+
+// For each number of unpaired bases between two pairs, a free energy at 37
+// degrees C that no loop of that size goes below (before the salt term): the
+// searches skip a loop that could not beat the best already found, so they
+// give what the full search gives, sooner.
+struct LoopFloors {
+  double by_size[kMaxLoop + 1];
+};
+
+LoopFloors buildFloors() {
+  const NnParameters& p = nnParameters();
+  double stack = kInfinity;
+  double mismatch = kInfinity;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      for (int c = 0; c < 4; ++c) {
+        for (int d = 0; d < 4; ++d) {
+          if (p.known_stack[a][b][c][d])
+            stack = std::min(stack, freeEnergy(p.stack[a][b][c][d], kReference));
+          mismatch = std::min(mismatch, freeEnergy(p.terminal_mismatch[a][b][c][d], kReference));
+        }
+      }
+    }
+  }
+  LoopFloors floors;
+  floors.by_size[0] = stack;
+  floors.by_size[1] = freeEnergy(p.bulge_loop[1], kReference) + stack;
+  floors.by_size[2] = std::min(2 * stack, freeEnergy(p.bulge_loop[2], kReference));
+  for (int n = 3; n <= kMaxLoop; ++n) {
+    floors.by_size[n] = std::min(freeEnergy(p.bulge_loop[n], kReference),
+                                 freeEnergy(p.internal_loop[n], kReference) + 2 * mismatch);
+  }
+  return floors;
+}
+
+const LoopFloors& loopFloors() {
+  static const LoopFloors floors = buildFloors();
+  return floors;
+}
+
+// One pass of the duplex alignment at temperature `kelvin`: each cell holds
+// the helix of least free energy that opens at an end and reaches the pair
+// (i, k) last.
+// `close(i, k, term)` gives what ends the structure after that pair.
+// The best duplex of all, and the best one whose last pair holds top's
+// 3'-terminal base.
+struct DuplexBests {
+  Best any;
+  Best first_three;
+};
+
+template <typename Close>
+DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close) {
+  const NnParameters& p = nnParameters();
+  const LoopFloors& floors = loopFloors();
+  thread_local std::vector<NnTerm> cells;
+  thread_local std::vector<double> free;
+  const long width = s.m;
+  cells.assign(static_cast<std::size_t>(s.n * s.m), NnTerm{});
+  free.assign(static_cast<std::size_t>(s.n * s.m), kInfinity);
+  // The bottom positions that pair with each top position, row by row.
+  thread_local std::vector<long> paired;
+  thread_local std::vector<long> row_start;
+  paired.clear();
+  row_start.assign(static_cast<std::size_t>(s.n) + 1, 0);
+  for (long i = 0; i < s.n; ++i) {
+    for (long k = 0; k < s.m; ++k) {
+      if (pairs(s.top[i], s.bottom[k])) paired.push_back(k);
+    }
+    row_start[static_cast<std::size_t>(i) + 1] = static_cast<long>(paired.size());
+  }
+  DuplexBests best;
+  double any_free = kInfinity;
+  double three_free = kInfinity;
+  for (long i = 0; i < s.n; ++i) {
+    for (long k = 0; k < s.m; ++k) {
+      if (!pairs(s.top[i], s.bottom[k])) continue;
+      NnTerm cell;
+      double cell_free = kInfinity;
+      // A helix ends where its flanking bases cannot pair: otherwise the
+      // longer helix is the structure.
+      if (!(i > 0 && k > 0 && pairs(s.top[i - 1], s.bottom[k - 1]))) {
+        cell = leftEnd(s, i, k, false);
+        cell_free = freeEnergy(cell, kelvin);
+      }
+      for (long pi = i - 1; pi >= 0 && i - pi - 1 <= kMaxLoop; --pi) {
+        const int di = static_cast<int>(i - pi - 1);
+        // Only the pairs of row pi can come before: walk them from k down.
+        const long* row = paired.data() + row_start[static_cast<std::size_t>(pi)];
+        for (long r = row_start[static_cast<std::size_t>(pi) + 1] -
+                      row_start[static_cast<std::size_t>(pi)] - 1;
+             r >= 0; --r) {
+          const long pk = row[r];
+          if (pk >= k) continue;
+          if (di + (k - pk - 1) > kMaxLoop) break;
+          const double before = free[static_cast<std::size_t>(pi * width + pk)];
+          if (before == kInfinity) continue;
+          if (kelvin == kReference &&
+              before + floors.by_size[di + (k - pk - 1)] - kelvin * salt_per_pair >= cell_free) {
+            continue;
+          }
+          NnTerm loop;
+          if (!loopBetween(p, s.top + pi, di, s.bottom + pk, static_cast<int>(k - pk - 1), loop)) {
+            continue;
+          }
+          loop.dS += salt_per_pair;
+          const double candidate = before + freeEnergy(loop, kelvin);
+          if (candidate < cell_free) {
+            cell_free = candidate;
+            cell = cells[static_cast<std::size_t>(pi * width + pk)] + loop;
+          }
+        }
+      }
+      cells[static_cast<std::size_t>(i * width + k)] = cell;
+      free[static_cast<std::size_t>(i * width + k)] = cell_free;
+      NnTerm end;
+      if (!close(i, k, end)) continue;
+      const double total = cell_free + freeEnergy(end, kelvin);
+      if (total < any_free) {
+        any_free = total;
+        best.any = {true, cell + end};
+      }
+      if (i == s.n - 1 && total < three_free) {
+        three_free = total;
+        best.first_three = {true, cell + end};
+      }
+    }
+  }
+  return best;
+}
+
+// The structure found, with its melting temperature; nothing when the
+// search found none that holds together (dH and dS below 0).
+template <typename Melting>
+std::optional<StructureEnergy> melted(const Best& found, Melting melting) {
+  if (!found.found || !(found.energy.dH < 0) || !(found.energy.dS < 0)) return std::nullopt;
+  return StructureEnergy{found.energy.dH, found.energy.dS, melting(found.energy) - kKelvin};
+}
+
+double saltPerPair(const MeltConditions& conditions) {
+  return 0.368 * std::log(sodiumEquivalent(conditions) / 1000);
+}
+
+// One pass of the fold of a single strand at temperature `kelvin`. stems[i, j]
+// is the stem of least free energy whose outermost pair is i.j, with
+// everything inside it down to its hairpin loop; the strand then holds one or
+// more such stems side by side, each with its open end.
+Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
+                double salt_per_pair) {
+  const NnParameters& params = nnParameters();
+  const LoopFloors& floors = loopFloors();
+  thread_local std::vector<NnTerm> stems;
+  thread_local std::vector<double> stem_free;
+  stems.assign(static_cast<std::size_t>(n * n), NnTerm{});
+  stem_free.assign(static_cast<std::size_t>(n * n), kInfinity);
+  auto at = [n](long i, long j) { return static_cast<std::size_t>(i * n + j); };
+  for (long i = n - 1; i >= 0; --i) {
+    for (long j = i + kMinHairpinLoop + 1; j < n; ++j) {
+      if (!pairs(strand[i], strand[j])) continue;
+      NnTerm cell;
+      double cell_free = kInfinity;
+      if (hairpinClosing(strand, n, i, n - 1 - j, cell)) cell_free = freeEnergy(cell, kelvin);
+      const int* bottom = reversed + (n - 1 - j);
+      for (long p = i + 1; p < j && p - i - 1 <= kMaxLoop; ++p) {
+        const int di = static_cast<int>(p - i - 1);
+        for (long q = j - 1; q > p + kMinHairpinLoop && di + (j - q - 1) <= kMaxLoop; --q) {
+          const double inner = stem_free[at(p, q)];
+          if (inner == kInfinity) continue;
+          if (kelvin == kReference &&
+              inner + floors.by_size[di + (j - q - 1)] - kelvin * salt_per_pair >= cell_free) {
+            continue;
+          }
+          NnTerm loop;
+          if (!loopBetween(params, strand + i, di, bottom, static_cast<int>(j - q - 1), loop))
+            continue;
+          loop.dS += salt_per_pair;
+          const double candidate = inner + freeEnergy(loop, kelvin);
+          if (candidate < cell_free) {
+            cell_free = candidate;
+            cell = stems[at(p, q)] + loop;
+          }
+        }
+      }
+      stems[at(i, j)] = cell;
+      stem_free[at(i, j)] = cell_free;
+    }
+  }
+
+  // The stems along the strand: with_stem[x] holds at least one stem within
+  // bases 0..x, any[x] may hold none (free energy 0).
+  const Strands s{strand, n, reversed, n};
+  thread_local std::vector<Best> with_stem;
+  thread_local std::vector<double> with_stem_free;
+  with_stem.assign(static_cast<std::size_t>(n), Best{});
+  with_stem_free.assign(static_cast<std::size_t>(n), kInfinity);
+  for (long x = 0; x < n; ++x) {
+    if (x > 0) {
+      with_stem[x] = with_stem[x - 1];
+      with_stem_free[x] = with_stem_free[x - 1];
+    }
+    for (long i = 0; i + kMinHairpinLoop + 1 <= x; ++i) {
+      const double stem = stem_free[at(i, x)];
+      if (stem == kInfinity) continue;
+      if (i > 0 && x < n - 1 && pairs(strand[i - 1], strand[x + 1])) continue;
+      NnTerm end = leftEnd(s, i, n - 1 - x, true);
+      // A stem closed at the strand's 3'-terminal base has no phosphate past
+      // its last pair on that side: one salt step fewer.
+      if (x == n - 1) end.dS -= salt_per_pair;
+      NnTerm before;
+      double before_free = 0;
+      if (i > 0 && with_stem[i - 1].found && with_stem_free[i - 1] < 0) {
+        before = with_stem[i - 1].energy;
+        before_free = with_stem_free[i - 1];
+      }
+      const double total = before_free + stem + freeEnergy(end, kelvin);
+      if (total < with_stem_free[x]) {
+        with_stem_free[x] = total;
+        with_stem[x].found = true;
+        with_stem[x].energy = before + stems[at(i, x)] + end;
+      }
+    }
+  }
+  return n > 0 ? with_stem[n - 1] : Best{};
+}
+
+}  // namespace
+
+std::optional<StructureEnergy> bestHairpin(const int* bases, long length,
+                                           const MeltConditions& conditions) {
+  thread_local std::vector<int> reversed;
+  reversed.assign(bases, bases + length);
+  std::reverse(reversed.begin(), reversed.end());
+  const double salt = saltPerPair(conditions);
+  const Best found = foldSearch(bases, reversed.data(), length, kReference, salt);
+  // A fold whose free energy at 37 degrees C is not below 0 does not form
+  // there; one strand alone has no concentration to shift that.
+  if (found.found && !(freeEnergy(found.energy, kReference) < 0)) return std::nullopt;
+  return melted(found, [](const NnTerm& e) { return 1000 * e.dH / e.dS; });
+}
+
+Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
+                      const MeltConditions& conditions) {
+  thread_local std::vector<int> bottom;
+  bottom.assign(b, b + b_length);
+  std::reverse(bottom.begin(), bottom.end());
+  const Strands s{a, a_length, bottom.data(), b_length};
+  const double salt = saltPerPair(conditions);
+
+  // Strands that are one sequence, its own reverse complement, form a
+  // symmetric duplex: one kind of strand, so the whole concentration counts.
+  bool symmetric = a_length == b_length;
+  for (long i = 0; symmetric && i < a_length; ++i) {
+    symmetric = a[i] == b[i] && pairs(a[i], a[a_length - 1 - i]);
+  }
+  NnTerm extra = nnParameters().initiation;
+  if (symmetric) extra = extra + nnParameters().symmetry;
+  const double strands = conditions.oligo_nM * 1e-9;
+  const double concentration_term = kGasConstant * std::log(symmetric ? strands : strands / 4);
+
+  auto close = [&](long i, long k, NnTerm& end) {
+    // A helix ends where its flanking bases cannot pair.
+    if (i + 1 < a_length && k + 1 < b_length && pairs(a[i + 1], bottom[k + 1])) return false;
+    end = rightEnd(s, i, k) + extra;
+    return true;
+  };
+  const DuplexBests found = duplexSearch(s, kReference, salt, close);
+  auto melting = [&](const NnTerm& e) { return 1000 * e.dH / (e.dS + concentration_term); };
+  return {melted(found.any, melting), melted(found.first_three, melting)};
+}
+
+std::optional<StructureEnergy> bestDuplex(const int* a, long a_length, const int* b, long b_length,
+                                          DuplexEnds ends, const MeltConditions& conditions) {
+  const Duplexes found = bestDuplexes(a, a_length, b, b_length, conditions);
+  return ends == DuplexEnds::Any ? found.any : found.first_three;
+}
+
+}  // namespace tarvelin
