@@ -1,6 +1,8 @@
 #include "engine/io/line_reader.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "engine/io/input_files.h"
 #include "engine/io/printable_text.h"
@@ -10,7 +12,11 @@ namespace tarvelin {
 LineReader::~LineReader() { std::free(data_); }
 
 bool LineReader::read() {
+  errno = 0;
   const ssize_t got = getline(&data_, &capacity_, file_);
+  // A line too long for the memory at hand is no end of the file: taken for
+  // one, the rest of the input would be lost without a word.
+  if (got < 0 && errno == ENOMEM) throw std::bad_alloc();
   // A compressed input that proves damaged must not hand its reader the
   // partial line before the damage, nor a false end of the file.
   if (std::ferror(file_)) checkInput(file_);

@@ -19,7 +19,8 @@ class LineReader {
 
   // Reads the next line. Returns false at the end of the file (or on a read
   // error) when nothing more could be read. Throws DamagedInput (see
-  // input_files.h) when the file is a compressed input whose data are damaged.
+  // input_files.h) when the file is a compressed input whose data are
+  // damaged, and std::bad_alloc when the line does not fit in memory.
   bool read();
 
   // The current line without its line end; NUL-terminated for the scanf family.

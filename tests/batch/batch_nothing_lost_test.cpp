@@ -37,6 +37,7 @@ using testing::snapshot;
 // How the child runs: its limits and what its standard output is.
 struct Conditions {
   rlim_t file_size = RLIM_INFINITY;
+  rlim_t address_space = RLIM_INFINITY;
   enum class Output { Captured, Full, Closed } output = Output::Captured;
   std::string input = "/dev/null";  // what standard input reads
 };
@@ -72,6 +73,8 @@ pid_t startBatch(const std::vector<std::string>& args, const Conditions& conditi
   }
   const rlimit size{conditions.file_size, conditions.file_size};
   setrlimit(RLIMIT_FSIZE, &size);
+  const rlimit memory{conditions.address_space, conditions.address_space};
+  setrlimit(RLIMIT_AS, &memory);
   std::vector<char*> argv = {const_cast<char*>(TARVELIN_BATCH)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -315,6 +318,25 @@ TEST_F(NothingLost, InputsThatOnceFailedNowRun) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "x.out\n");
   }
+}
+
+// A line too long for the memory at hand ends the run with a message; it
+// once ended the input, and the alignment lost the record it began.
+TEST_F(NothingLost, ALineTooLongForTheMemoryIsNoEndOfTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  {
+    std::ofstream fasta("long.fasta");
+    fasta << ">a\nMVLSPADKTNVKAAWGKVGAHAGEYGAEALER\n>b\nMVHLTPEEKSAVTALWGKVNVDEVGGEALGRL\n"
+          << ">c " << std::string(150'000'000, 'x') << "\nMVLSPADKTNVKAAWGKVGAHAGEYGAEALER\n";
+  }
+  const ChildResult r = runBatch({"--alignment", "long.fasta", "--codons", "graded.cod"},
+                                 {.address_space = 160'000'000});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Out of memory for the calculation\n");
+  EXPECT_FALSE(std::filesystem::exists("long.out"));
+  EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
 }
 
 // A NUL or another control byte in a name is shown escaped in the report,
