@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/calculation/oligo_scoring.h"
 
@@ -60,10 +59,25 @@ double meltingTemperature(const int* bases, long length, const MeltConditions& c
   dS += 0.368 * static_cast<double>(length - 1) * std::log(sodiumEquivalent(conditions) / 1000);
   const double strands = conditions.oligo_nM * 1e-9;
   const double c = symmetric ? strands : strands / 4;
-  const double tm = 1000 * dH / (dS + kGasConstant * std::log(c)) - 273.15;
-  // A duplex too short to hold together (dH above 0) gives a figure below
-  // absolute zero, which is no temperature at all.
-  return tm >= -273.15 ? tm : std::numeric_limits<double>::quiet_NaN();
+  return 1000 * dH / (dS + kGasConstant * std::log(c)) - 273.15;
+}
+
+StackValues stackValues(int first_base, int second_base) {
+  const Stack& stack = kStacks[first_base][second_base];
+  return {stack.dH, stack.dS};
+}
+
+StackValues initiationValues(int end_base) {
+  const Stack stack = initiation(end_base);
+  return {stack.dH, stack.dS};
+}
+
+double entropyOffset(long length, const MeltConditions& conditions, bool self_complementary) {
+  const double strands = conditions.oligo_nM * 1e-9;
+  const double c = self_complementary ? strands : strands / 4;
+  return (self_complementary ? kSymmetryDS : 0) +
+         0.368 * static_cast<double>(length - 1) * std::log(sodiumEquivalent(conditions) / 1000) +
+         kGasConstant * std::log(c);
 }
 
 }  // namespace tarvelin

@@ -14,6 +14,7 @@ inline constexpr double kMaxNaMilliMolar = 10000;   // 10 mol/l
 inline constexpr double kMaxMgMilliMolar = 1000;    // 1 mol/l
 inline constexpr double kMaxDntpMilliMolar = 1000;  // 1 mol/l
 inline constexpr double kMaxOligoNanoMolar = 1e6;   // 1 mmol/l
+inline constexpr double kAbsoluteZero = -273.15;    // degrees Celsius
 
 struct MeltConditions {
   double na_mM = 50;     // Na+ (and other monovalent cations), mmol/l
@@ -35,9 +36,22 @@ double sodiumEquivalent(const MeltConditions& conditions);
 //           its own reverse complement;
 //   salt    dS += 0.368 (length - 1) ln(Na_eq / 1000);
 //   Tm      1000 dH / (dS + 1.987 ln C) - 273.15, C = oligo / 4 in mol/l, or
-//           C = oligo for a self-complementary sequence;
-// NaN where that figure lies below absolute zero (-273.15), as it does for a
-// duplex of a base or two whose dH is above 0.
+//           C = oligo for a self-complementary sequence.
+// A duplex of a base or two, whose dH is above 0, gives a figure below
+// absolute zero (kAbsoluteZero), which is no temperature at all.
 double meltingTemperature(const int* bases, long length, const MeltConditions& conditions);
+
+// The parts of that model, for methods that weigh many oligos at once: the
+// Tm is 1000 dH / (dS + entropyOffset) - 273.15, dH and dS the sums of the
+// stackValues of the adjacent pairs and the initiationValues of both ends.
+struct StackValues {
+  double dH;  // kcal/mol
+  double dS;  // cal/(K mol)
+};
+StackValues stackValues(int first_base, int second_base);
+StackValues initiationValues(int end_base);
+// The symmetry term (for a self-complementary sequence), the salt term and
+// 1.987 ln C together.
+double entropyOffset(long length, const MeltConditions& conditions, bool self_complementary);
 
 }  // namespace tarvelin

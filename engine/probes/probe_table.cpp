@@ -1,29 +1,29 @@
 #include "engine/probes/probe_table.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
 #include "engine/io/file_names.h"
+#include "engine/probes/coding_sequences.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/probe_matching.h"
 #include "engine/probes/probe_table_checks.h"
+#include "engine/probes/table_coverage_columns.h"
 
 namespace tarvelin {
 namespace {
 
 constexpr const char* kProgram = "Tarvelin";
 
-// Everything but the matched count, which ProbeMatcher adds.
+// Everything but the matched count, which ProbeMatcher adds, and the
+// coverage columns.
 ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, long rank, long j,
-                        DegenerateProbe& probe) {
+                        const DegenerateProbe& probe) {
   const long length = st.lwindow;
   const int* bases = st.best_base.data() + j;
   ProbeTableRow row;
@@ -48,18 +48,18 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   row.gc_percent = 100.0 * static_cast<double>(gc) / static_cast<double>(length);
   if (every_base) {
     row.tm_legacy = getmelt(bases, length);
+    // Below absolute zero the figure is no temperature: the field stays empty.
     const double tm = meltingTemperature(bases, length, options.conditions);
-    if (!std::isnan(tm)) row.tm = tm;
+    if (tm >= kAbsoluteZero) row.tm = tm;
   }
 
-  probe = degenerateProbe(bases, st.base_prob.data() + 4 * j, length, options.max_degeneracy,
-                          options.min_base_probability);
   row.degenerate = probe.letters;
   row.degeneracy = probe.degeneracy;
   return row;
 }
 
-ProbeTable headOf(const RunState& st, const ProbeTableOptions& options) {
+ProbeTable headOf(const RunState& st, const ProbeTableOptions& options,
+                  const CodingSequences* cds) {
   ProbeTable table;
   table.program = kProgram;
   table.version = TARVELIN_VERSION;
@@ -70,121 +70,94 @@ ProbeTable headOf(const RunState& st, const ProbeTableOptions& options) {
   table.window = st.lwindow;
   table.options = options;
   table.weighted_probabilities = st.probabilities_weighted;
+  if (cds != nullptr) {
+    table.cds_with = cds->with;
+    table.cds_without = cds->without;
+  }
   return table;
 }
 
-// Calls make(i) for every i below `count`, on the machine's cores; each call
-// stands alone, so the results are the same whatever the number of threads.
-// Rethrows std::bad_alloc from any call once all have stopped.
-void inParallel(std::size_t count, const std::function<void(std::size_t)>& make) {
-  constexpr std::size_t kPerTask = 64;
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> out_of_memory{false};
-  auto work = [&] {
-    try {
-      for (std::size_t from = next.fetch_add(kPerTask); from < count && !out_of_memory;
-           from = next.fetch_add(kPerTask)) {
-        for (std::size_t i = from; i < std::min(count, from + kPerTask); ++i) make(i);
-      }
-    } catch (const std::bad_alloc&) {
-      out_of_memory = true;
-    }
-  };
-  const std::size_t threads = std::min<std::size_t>(
-      (count + kPerTask - 1) / kPerTask, std::max(1U, std::thread::hardware_concurrency()));
-  std::vector<std::thread> pool;
-  try {
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  } catch (const std::exception&) {
-    // Fewer threads than cores is slower, never different.
+// The rows of the report's ranks first + 1 to first + count, in that order,
+// as the report ranks them (rank and score_rank alike). The column bit sets
+// are built as the windows move along the stretch, so the rows are made in
+// the order of their start positions.
+void makeRows(const RunState& st, const ProbeTableOptions& options, const CodingSequences* cds,
+              long first, long count, std::vector<ProbeTableRow>& rows) {
+  rows.assign(static_cast<std::size_t>(count), {});
+  std::vector<std::pair<long, long>> by_start;  // (start, index in rows)
+  by_start.reserve(static_cast<std::size_t>(count));
+  for (long i = 0; i < count; ++i) by_start.emplace_back(st.index_w[first + i], i);
+  std::sort(by_start.begin(), by_start.end());
+  TableCoverageColumns coverage(st, options);
+  for (const auto& [j, i] : by_start) {
+    ProbeTableRow& row = rows[static_cast<std::size_t>(i)];
+    long matched = 0;
+    const DegenerateProbe probe = coverage.probe(j, matched);
+    row = windowRow(st, options, first + i + 1, j, probe);
+    row.score_rank = row.rank;
+    row.matched = matched;
+    row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
+    coverage.fill(row, probe);
+    if (cds != nullptr) coverage.fillCds(row, probe, *cds);
   }
-  work();
-  for (std::thread& thread : pool) thread.join();
-  if (out_of_memory) throw std::bad_alloc();
+  addOligoChecks(st, options, rows);
 }
 
-// Windows, or rows, made at a time: enough to keep the cores busy, few
-// enough that a chunk's probes and rows weigh little beside the run.
-constexpr long kChunk = 4096;
-
-// The rows in ranking order, each handed to `emit` and dropped. The matcher
-// builds its column bit sets as the windows move along the stretch, so a
-// first pass in the order of the start positions counts the sequences each
-// window's probe matches; the second makes the rows in ranking order. Only
-// the counts are kept, and the probes or rows of one chunk of windows.
-bool emitRows(const RunState& st, const ProbeTableOptions& options,
-              const std::function<bool(const ProbeTableRow&)>& emit) {
-  const std::size_t windows = static_cast<std::size_t>(std::max(0L, st.nwindow));
-  constexpr long kUnranked = -1;
-  std::vector<long> matched(windows, kUnranked);
-  for (long k = 0; k < st.nindex; ++k) matched[static_cast<std::size_t>(st.index_w[k])] = 0;
-  {
-    ProbeMatcher matcher(st);
-    std::vector<DegenerateProbe> probes;
-    for (long first = 0; first < st.nwindow; first += kChunk) {
-      const long count = std::min(kChunk, st.nwindow - first);
-      probes.assign(static_cast<std::size_t>(count), {});
-      inParallel(static_cast<std::size_t>(count), [&](std::size_t i) {
-        const long j = first + static_cast<long>(i);
-        if (matched[static_cast<std::size_t>(j)] == kUnranked) return;
-        probes[i] =
-            degenerateProbe(st.best_base.data() + j, st.base_prob.data() + 4 * j, st.lwindow,
-                            options.max_degeneracy, options.min_base_probability);
-      });
-      for (long i = 0; i < count; ++i) {
-        long& to_count = matched[static_cast<std::size_t>(first + i)];
-        if (to_count == kUnranked) continue;
-        to_count =
-            matcher.matched(first + i, probes[static_cast<std::size_t>(i)].sets.data(), st.lwindow);
-      }
-    }
-  }
-  std::vector<ProbeTableRow> rows;
-  for (long first = 0; first < st.nindex; first += kChunk) {
-    const long count = std::min(kChunk, st.nindex - first);
-    rows.assign(static_cast<std::size_t>(count), {});
-    inParallel(static_cast<std::size_t>(count), [&](std::size_t i) {
-      const long k = first + static_cast<long>(i);
-      const long j = st.index_w[k];
-      DegenerateProbe probe;
-      ProbeTableRow& row = rows[i];
-      row = windowRow(st, options, k + 1, j, probe);
-      row.matched = matched[static_cast<std::size_t>(j)];
-      row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
-    });
-    addOligoChecks(st, options, rows);
-    for (const ProbeTableRow& row : rows) {
-      if (!emit(row)) return false;
-    }
-  }
-  return true;
+ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
+                   const CodingSequences* cds) {
+  ProbeTable table = headOf(st, options, cds);
+  makeRows(st, options, cds, 0, st.nindex, table.rows);
+  orderRows(table.rows, options.rank_by);
+  return table;
 }
+
+// Rows made at a time when they are streamed: enough that each chunk's pass
+// along the stretch is worth its column blocks, few enough that a chunk
+// weighs little beside the run.
+constexpr long kChunk = 16384;
 
 }  // namespace
 
 std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
                                           RunHost& host) {
   try {
-    ProbeTable table = headOf(st, options);
-    table.rows.reserve(static_cast<std::size_t>(std::max(0L, st.nindex)));
-    emitRows(st, options, [&table](const ProbeTableRow& row) {
-      table.rows.push_back(row);
-      return true;
-    });
-    return table;
+    std::optional<CodingSequences> cds;
+    if (options.cds) {
+      cds = readCodingSequences(st, *options.cds, host);
+      if (!cds) return std::nullopt;
+    }
+    return tableOf(st, options, cds ? &*cds : nullptr);
   } catch (const std::bad_alloc&) {
     MemoryFail(host, "the probe table");
     return std::nullopt;
   }
 }
 
-ProbeTable probeTableHead(const RunState& st, const ProbeTableOptions& options) {
-  return headOf(st, options);
+ProbeTable probeTableHead(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds) {
+  return headOf(st, options, cds);
 }
 
 bool forEachProbeTableRow(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds,
                           const std::function<bool(const ProbeTableRow&)>& emit) {
-  return emitRows(st, options, emit);
+  std::vector<ProbeTableRow> rows;
+  if (options.rank_by != RankBy::Score) {
+    // Another order needs every row before the first.
+    makeRows(st, options, cds, 0, st.nindex, rows);
+    orderRows(rows, options.rank_by);
+    for (const ProbeTableRow& row : rows) {
+      if (!emit(row)) return false;
+    }
+    return true;
+  }
+  for (long first = 0; first < st.nindex; first += kChunk) {
+    makeRows(st, options, cds, first, std::min(kChunk, st.nindex - first), rows);
+    for (const ProbeTableRow& row : rows) {
+      if (!emit(row)) return false;
+    }
+  }
+  return true;
 }
 
 bool hasFlags(const ProbeTableRow& row) { return hasFlags(row.checks); }

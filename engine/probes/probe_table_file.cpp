@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "engine/core/file_stream.h"
 #include "engine/io/output_files.h"
+#include "engine/probes/coding_sequences.h"
 #include "engine/probes/probe_table_json.h"
 #include "engine/probes/probe_table_tsv.h"
 
@@ -18,9 +20,9 @@ constexpr std::size_t kPiece = 1 << 16;
 
 // Writes the table into the replacement `file`; false when a write failed
 // (errno tells why).
-bool writeRows(const RunState& st, const ProbeTableOptions& options, ProbeTableFormat format,
-               std::FILE* file) {
-  const ProbeTable head = probeTableHead(st, options);
+bool writeRows(const RunState& st, const ProbeTableOptions& options, const CodingSequences* cds,
+               ProbeTableFormat format, std::FILE* file) {
+  const ProbeTable head = probeTableHead(st, options, cds);
   const bool json = format == ProbeTableFormat::Json;
   std::string piece = json ? probeTableJsonHead(head) : probeTableTsvHead(head);
   auto flush = [&] {
@@ -29,7 +31,7 @@ bool writeRows(const RunState& st, const ProbeTableOptions& options, ProbeTableF
     return written;
   };
   bool first = true;
-  const bool all = forEachProbeTableRow(st, options, [&](const ProbeTableRow& row) {
+  const bool all = forEachProbeTableRow(st, options, cds, [&](const ProbeTableRow& row) {
     if (json) {
       appendProbeTableJsonRow(piece, row, first);
     } else {
@@ -47,6 +49,16 @@ bool writeRows(const RunState& st, const ProbeTableOptions& options, ProbeTableF
 bool writeProbeTable(const RunState& st, const ProbeTableOptions& options, const std::string& path,
                      RunHost& host) {
   const ProbeTableFormat format = probeTableFormat(path).value_or(ProbeTableFormat::Tsv);
+  std::optional<CodingSequences> cds;
+  try {
+    if (options.cds) {
+      cds = readCodingSequences(st, *options.cds, host);
+      if (!cds) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    MemoryFail(host, "the probe table");
+    return false;
+  }
   FileStream file;
   if (!file.replace(path)) {
     showCreateFailed(host, path, errno);
@@ -54,7 +66,7 @@ bool writeProbeTable(const RunState& st, const ProbeTableOptions& options, const
   }
   try {
     errno = 0;
-    if (!writeRows(st, options, format, file.get()) || !file.commit()) {
+    if (!writeRows(st, options, cds ? &*cds : nullptr, format, file.get()) || !file.commit()) {
       showWriteFailed(host, path, errno != 0 ? errno : EIO);
       return false;
     }

@@ -42,6 +42,18 @@ Json rowOf(const ProbeTableRow& row) {
   json["degeneracy"] = degeneracyOf(row.degeneracy);
   json["matched"] = row.matched;
   json["coverage"] = row.coverage;
+  json["expected_coverage"] = row.expected_coverage;
+  json["matched_forward"] = row.matched_forward;
+  json["matched_reverse"] = row.matched_reverse;
+  for (const auto& [name, count] : {std::pair{"cds_matched", row.cds_matched},
+                                    std::pair{"cds_matched_forward", row.cds_matched_forward},
+                                    std::pair{"cds_matched_reverse", row.cds_matched_reverse}}) {
+    json[name] = count ? Json(*count) : Json(nullptr);
+  }
+  json["tm_min"] = row.tm_min;
+  json["tm_max"] = row.tm_max;
+  json["tm_each"] = orNull(row.tm_each);
+  json["score_rank"] = row.score_rank;
   const OligoChecks& c = row.checks;
   json["hairpin_tm"] = orNull(c.hairpin_tm);
   json["self_dimer_tm"] = orNull(c.self_dimer_tm);
@@ -54,6 +66,15 @@ Json rowOf(const ProbeTableRow& row) {
   json["gc_3p_reverse"] = c.gc_3p_reverse;
   json["flags"] = c.flags;
   return json;
+}
+
+void appendCoverageSettings(Json& json, const ProbeTableOptions& o) {
+  json["probe_method"] = o.method == ProbeMethod::Coverage ? "coverage" : "probability";
+  json["mismatches"] = o.mismatches;
+  json["clamp3"] = o.clamp3;
+  json["rank_by"] = o.rank_by == RankBy::Coverage   ? "coverage"
+                    : o.rank_by == RankBy::Expected ? "expected"
+                                                    : "score";
 }
 
 }  // namespace
@@ -73,6 +94,11 @@ std::string probeTableJsonHead(const ProbeTable& table) {
   json["max_degeneracy"] = table.options.max_degeneracy;
   json["min_base_probability"] = table.options.min_base_probability;
   json["weighted_probabilities"] = table.weighted_probabilities;
+  appendCoverageSettings(json, table.options);
+  json["cds"] = table.options.cds ? Json{{"file", *table.options.cds},
+                                         {"proteins_with", table.cds_with},
+                                         {"proteins_without", table.cds_without}}
+                                  : Json(nullptr);
   json["max_structure_tm"] = table.options.check_limits.max_structure_tm;
   json["max_run"] = table.options.check_limits.max_run;
   json["windows"] = Json::array();

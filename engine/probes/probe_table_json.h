@@ -7,14 +7,19 @@
 //     "max_degeneracy": N, "min_base_probability": X,
 //     "weighted_probabilities": true | false,
 //     "max_structure_tm": X, "max_run": N (the limits of the oligo checks),
-//     "windows": [ one object per ranked window, in ranking order, with the
+//     "probe_method": "coverage" | "probability", "mismatches": N,
+//     "clamp3": N, "rank_by": "score" | "coverage" | "expected",
+//     "cds": null | { "file", "proteins_with", "proteins_without" },
+//     "windows": [ one object per ranked window, in the table's order, with the
 //                  members rank, start, column, frame, score,
 //                  mean_probability, gap, sequence, reverse_complement,
 //                  tm_legacy, tm, gc_percent, degenerate, degeneracy,
-//                  matched, coverage, hairpin_tm, self_dimer_tm,
-//                  end_dimer_tm, hairpin_tm_rc, self_dimer_tm_rc,
-//                  end_dimer_tm_rc, max_run, gc_3p_forward, gc_3p_reverse,
-//                  flags (an array of the flags' names) ] }
+//                  matched, coverage, expected_coverage, matched_forward,
+//                  matched_reverse, cds_matched, cds_matched_forward,
+//                  cds_matched_reverse, tm_min, tm_max, tm_each, score_rank,
+//                  hairpin_tm, self_dimer_tm, end_dimer_tm, hairpin_tm_rc,
+//                  self_dimer_tm_rc, end_dimer_tm_rc, max_run, gc_3p_forward,
+//                  gc_3p_reverse, flags (an array of the flags' names) ] }
 //
 // Members stand in this order. Numbers carry their unrounded values (a
 // float's as the double it converts to); the degeneracy is a whole number

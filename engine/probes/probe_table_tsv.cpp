@@ -27,6 +27,17 @@ constexpr const char* kColumns[] = {"rank",
                                     "degeneracy",
                                     "matched",
                                     "coverage",
+                                    "expected_coverage",
+                                    "matched_forward",
+                                    "matched_reverse",
+                                    "cds_matched",
+                                    "cds_matched_forward",
+                                    "cds_matched_reverse",
+                                    "tm_min",
+                                    "tm_max",
+                                    "tm_each",
+                                    "score_rank",
+
                                     "hairpin_tm",
                                     "self_dimer_tm",
                                     "end_dimer_tm",
@@ -82,6 +93,33 @@ std::string printable(const std::string& text) {
   return shown;
 }
 
+// What the columns on coverage and temperature mean, and the order.
+void appendMeanings(std::string& out, const ProbeTable& table) {
+  const ProbeTableOptions& o = table.options;
+  out +=
+      "# matched: proteins with at least one coding sequence among the probe's oligos, a "
+      "could-match and not a measured one; expected_coverage is the share expected of genes "
+      "that draw their codons by the codon table\n";
+  out += "# matched_forward, matched_reverse: matched with at most " +
+         std::to_string(o.mismatches) + (o.mismatches == 1 ? " mismatch" : " mismatches") +
+         ", none in the 3'-terminal " + std::to_string(o.clamp3) +
+         " of the oligo as a forward or a reverse primer\n";
+  out +=
+      "# score: a sum of base probabilities; mean_probability: the expected share of the "
+      "window's bases that a family member's gene shares with the best sequence\n";
+  out +=
+      "# tm: the best oligo's alone; tm_min, tm_max: over every oligo of the degenerate probe; "
+      "tm_each: the best oligo at its share of the pool, oligo / degeneracy\n";
+  if (o.cds) {
+    out += "# coding sequences: " + printable(*o.cds) + ", for " + std::to_string(table.cds_with) +
+           " of the " + std::to_string(table.cds_with + table.cds_without) + " proteins\n";
+  }
+  const char* order = o.rank_by == RankBy::Coverage   ? "by matched, then degeneracy, then score"
+                      : o.rank_by == RankBy::Expected ? "by expected_coverage, then score"
+                                                      : "by score, the report's ranking";
+  out += std::string("# order: ") + order + "; score_rank is the report's rank\n";
+}
+
 void appendComments(std::string& out, const ProbeTable& table) {
   const ProbeTableOptions& o = table.options;
   const MeltConditions& c = o.conditions;
@@ -94,10 +132,19 @@ void appendComments(std::string& out, const ProbeTable& table) {
   out += "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ " +
          shortest(c.na_mM) + " mM, Mg2+ " + shortest(c.mg_mM) + " mM, dNTP " + shortest(c.dntp_mM) +
          " mM, oligo " + shortest(c.oligo_nM) + " nM\n";
-  out += "# degenerate probe: at most " + std::to_string(o.max_degeneracy) +
-         " oligos, from bases of probability " + shortest(o.min_base_probability) + " or more\n";
+  if (o.method == ProbeMethod::Coverage) {
+    out +=
+        "# degenerate probe: coverage method, whole codons for the sequences they gain, at "
+        "most " +
+        std::to_string(o.max_degeneracy) + " oligos (the minimum base probability " +
+        shortest(o.min_base_probability) + " applies only to the probability method)\n";
+  } else {
+    out += "# degenerate probe: probability method, at most " + std::to_string(o.max_degeneracy) +
+           " oligos, from bases of probability " + shortest(o.min_base_probability) + " or more\n";
+  }
   out += table.weighted_probabilities ? "# base probabilities: weighted by the sequence weights\n"
                                       : "# base probabilities: every sequence counts once\n";
+  appendMeanings(out, table);
   out +=
       "# oligo checks: hairpins and dimers by nearest-neighbour alignment (SantaLucia & Hicks "
       "2004) at the conditions above; flagged above " +
@@ -132,6 +179,22 @@ void appendRow(std::string& out, const ProbeTableRow& row) {
   out += '\t';
   field(std::to_string(row.matched));
   appendFixed(out, row.coverage, 4);
+  out += '\t';
+  appendFixed(out, row.expected_coverage, 4);
+  out += '\t';
+  field(std::to_string(row.matched_forward));
+  field(std::to_string(row.matched_reverse));
+  for (const std::optional<long>& count :
+       {row.cds_matched, row.cds_matched_forward, row.cds_matched_reverse}) {
+    field(count ? std::to_string(*count) : std::string());
+  }
+  appendFixed(out, row.tm_min, 2);
+  out += '\t';
+  appendFixed(out, row.tm_max, 2);
+  out += '\t';
+  if (row.tm_each) appendFixed(out, *row.tm_each, 2);
+  out += '\t';
+  out += std::to_string(row.score_rank);
   out += '\t';
   const OligoChecks& c = row.checks;
   for (const std::optional<double>& tm : {c.hairpin_tm, c.self_dimer_tm, c.end_dimer_tm,

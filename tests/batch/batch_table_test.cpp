@@ -84,7 +84,9 @@ TEST_F(BatchTable, TheJsonReadsBackAsTheTsvSaysIt) {
       {"score", "%.4f"},          {"mean_probability", "%.4f"},
       {"tm_legacy", "%.1f"},      {"tm", "%.2f"},
       {"gc_percent", "%.1f"},     {"coverage", "%.4f"},
-      {"degeneracy", "%.0f"},     {"hairpin_tm", "%.2f"},
+      {"degeneracy", "%.0f"},     {"expected_coverage", "%.4f"},
+      {"tm_min", "%.2f"},         {"tm_max", "%.2f"},
+      {"tm_each", "%.2f"},        {"hairpin_tm", "%.2f"},
       {"self_dimer_tm", "%.2f"},  {"end_dimer_tm", "%.2f"},
       {"hairpin_tm_rc", "%.2f"},  {"self_dimer_tm_rc", "%.2f"},
       {"end_dimer_tm_rc", "%.2f"}};
@@ -171,6 +173,14 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
       {{"--max-run", "0"}, "--max-run needs a whole number of at least 1, not '0'"},
       {{"--max-run", "4.5"}, "--max-run needs a whole number of at least 1, not '4.5'"},
       {{"--weigh-probabilities=yes"}, "--weigh-probabilities takes no value"},
+      {{"--probe-method", "codons"}, "--probe-method needs coverage or probability, not 'codons'"},
+      {{"--rank-by", "Score"}, "--rank-by needs score, coverage or expected, not 'Score'"},
+      {{"--mismatches", "-1"},
+       "--mismatches needs a whole number from 0 to the window length (8), not '-1'"},
+      {{"--mismatches", "9"},
+       "--mismatches needs a whole number from 0 to the window length (8), not '9'"},
+      {{"--clamp3", "+2"},
+       "--clamp3 needs a whole number from 0 to the window length (8), not '+2'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -196,17 +206,27 @@ TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
   EXPECT_EQ(json["min_base_probability"], 1.0);
   EXPECT_EQ(json["max_structure_tm"], 52.5);
   EXPECT_EQ(json["max_run"], 6);
-  ASSERT_EQ(run(with(kRulerRun, {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
-                                 "--min-base-probability", "0.25", "--force"}))
+  EXPECT_EQ(json["probe_method"], "coverage");
+  EXPECT_EQ(json["mismatches"], 1);
+  EXPECT_EQ(json["clamp3"], 5);
+  EXPECT_EQ(json["rank_by"], "score");
+  ASSERT_EQ(run(with(kRulerRun,
+                     {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
+                      "--min-base-probability", "0.25", "--probe-method", "probability",
+                      "--mismatches", "0", "--clamp3", "8", "--rank-by", "coverage", "--force"}))
                 .status,
             0);
   const std::string tsv = readFile("t.tsv");
-  EXPECT_NE(tsv.find("\n# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ "
-                     "150 mM, Mg2+ 1.5 mM, dNTP 0.6 mM, oligo 50 nM\n"
-                     "# degenerate probe: at most 16 oligos, from bases of probability 0.25 or "
-                     "more\n"),
-            std::string::npos)
-      << tsv;
+  for (const char* line :
+       {"\n# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ 150 mM, Mg2+ "
+        "1.5 mM, dNTP 0.6 mM, oligo 50 nM\n"
+        "# degenerate probe: probability method, at most 16 oligos, from bases of probability "
+        "0.25 or more\n",
+        "\n# matched_forward, matched_reverse: matched with at most 0 mismatches, none in "
+        "the 3'-terminal 8 of the oligo as a forward or a reverse primer\n",
+        "\n# order: by matched, then degeneracy, then score; score_rank is the report's rank\n"}) {
+    EXPECT_NE(tsv.find(line), std::string::npos) << line << "\nin\n" << tsv;
+  }
 }
 
 // The conditions and the budget are accepted without a table and then
@@ -317,6 +337,83 @@ TEST_F(BatchTable, TheHelpSaysWhereTheWeightsAct) {
         "--min-base-probability P", "only with --weigh-probabilities"}) {
     EXPECT_NE(words.find(text), std::string::npos) << text << " in\n" << r.out;
   }
+}
+
+}  // namespace
+}  // namespace tarvelin
+
+namespace tarvelin {
+namespace {
+
+// The ruler alignment's proteins written back as DNA, one codon per residue
+// (the first of the standard code's), "---" for a gap.
+std::string backTranslated(const std::string& protein) {
+  const std::string standard = "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVVXYXYSSSSXCWCLFLF";
+  std::string dna;
+  for (const char residue : protein) {
+    const std::size_t k = standard.find(residue);
+    dna += residue == '.' ? std::string("---")
+                          : std::string{"ACGT"[k / 16], "ACGT"[k / 4 % 4], "ACGT"[k % 4]};
+  }
+  return dna;
+}
+
+const std::string kFirst = "MFPC.TENSCTVCDQQDIDVQCWLIWCWWPRICVLIQFVPWLVGEWWHNGIWLQYHSTQMRWRNLIGIDW";
+const std::string kThird = "MFGF.VEYWCTH.............NCWWPCIFVRLQFFEWLVGEWVHNEVDWCYHSVQMRWRNLIGIDW";
+
+// Whether `dna` from nucleotide column `first` lies in the IUPAC probe.
+bool inProbe(const std::string& dna, std::size_t first, const std::string& probe) {
+  const std::string letters = "?ACMGRSVTWYHKDBN";
+  for (std::size_t p = 0; p < probe.size(); ++p) {
+    const std::size_t base = std::string("ACGT").find(dna[first + p]);
+    if (base == std::string::npos || (letters.find(probe[p]) & (1u << base)) == 0) return false;
+  }
+  return true;
+}
+
+TEST_F(BatchTable, CountsTheCodingSequencesTheProbeMatches) {
+  const std::string first = backTranslated(kFirst);
+  const std::string third = backTranslated(kThird);
+  dir_.write("cds.fasta", ">FIRST\n" + first + "\n>third\n" + third + "\n");
+  const BatchResult r = run(with(kRulerRun, {"--table", "t.tsv", "--cds", "cds.fasta"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string tsv = readFile("t.tsv");
+  EXPECT_NE(tsv.find("\n# coding sequences: cds.fasta, for 2 of the 3 proteins\n"),
+            std::string::npos);
+  const std::vector<std::vector<std::string>> rows = tsvRows(tsv);
+  const auto at = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                    rows[0].begin());
+  };
+  long matched_somewhere = 0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const std::vector<std::string>& row = rows[k];
+    // The stretch starts at column 2: three nucleotide columns in.
+    const std::size_t from = 3 + std::stoul(row[at("start")]);
+    const std::string& probe = row[at("degenerate")];
+    const long expected =
+        (inProbe(first, from, probe) ? 1 : 0) + (inProbe(third, from, probe) ? 1 : 0);
+    EXPECT_EQ(row[at("cds_matched")], std::to_string(expected)) << "row " << k;
+    EXPECT_LE(std::stol(row[at("cds_matched")]), std::stol(row[at("cds_matched_forward")]));
+    EXPECT_LE(std::stol(row[at("cds_matched")]), std::stol(row[at("cds_matched_reverse")]));
+    matched_somewhere += expected;
+  }
+  EXPECT_GT(matched_somewhere, 0);
+}
+
+TEST_F(BatchTable, ARefusedCodingSequenceFileFailsTheRunAfterTheReport) {
+  std::string wrong = backTranslated(kFirst);
+  wrong.replace(0, 6, "TTTTTT");  // M F becomes F F: 1 of 69 columns
+  wrong.replace(15, 9, "TTTTTTTTT");
+  wrong.replace(30, 6, "AAAAAA");
+  dir_.write("cds.fasta", ">first\n" + wrong + "\n");
+  const BatchResult r = run(with(kRulerRun, {"--table", "t.tsv", "--cds", "cds.fasta"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The coding sequence first in cds.fasta disagrees with its protein in "),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists("t.tsv"));
+  EXPECT_TRUE(readFile("ruler.out").starts_with("Tarvelin - "));
 }
 
 }  // namespace

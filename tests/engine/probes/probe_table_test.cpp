@@ -5,11 +5,15 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
+#include "engine/probes/coverage_probe.h"
 #include "engine/probes/degenerate_probe.h"
+#include "engine/probes/family_columns.h"
 #include "engine/probes/melting_temperature.h"
+#include "engine/probes/probe_matching.h"
 #include "engine/probes/probe_table_json.h"
 #include "engine/probes/probe_table_tsv.h"
 #include "engine/run_driver.h"
@@ -127,6 +131,84 @@ TEST_F(ProbeTableOfARun, UsesTheConditionsAndTheBudgetItIsGiven) {
   EXPECT_EQ(t.options.conditions.oligo_nM, 250);
 }
 
+// Either method builds the probe the table shows, and the matched count is
+// that of the shown probe.
+TEST_F(ProbeTableOfARun, ShowsTheProbeOfTheChosenMethod) {
+  for (const ProbeMethod method : {ProbeMethod::Coverage, ProbeMethod::Probability}) {
+    ProbeTableOptions options;
+    options.method = method;
+    FamilyColumns columns(st);
+    CoverageProbeBuilder builder(st, columns);
+    for (const ProbeTableRow& row : table(options).rows) {
+      SCOPED_TRACE(row.start);
+      long matched = 0;
+      const DegenerateProbe probe =
+          method == ProbeMethod::Coverage
+              ? builder.build(row.start, 128, matched)
+              : degenerateProbe(st.best_base.data() + row.start,
+                                st.base_prob.data() + 4 * row.start, 8, 128, 0.05);
+      EXPECT_EQ(row.degenerate, probe.letters);
+      EXPECT_EQ(row.degeneracy, probe.degeneracy);
+      EXPECT_EQ(row.matched, ProbeMatcher(st).matched(row.start, probe.sets.data(), 8));
+    }
+  }
+}
+
+// What each coverage column is bounded by: an exact match is one with
+// mismatches too; a gene is expected to match with a share above 0 exactly
+// where some sequence could; every oligo's Tm lies in the range, and one oligo at its share of
+// the pool melts lower than at the whole pool's concentration.
+TEST_F(ProbeTableOfARun, CoverageColumnsKeepTheirBounds) {
+  for (const ProbeMethod method : {ProbeMethod::Coverage, ProbeMethod::Probability}) {
+    ProbeTableOptions options;
+    options.method = method;
+    for (const ProbeTableRow& row : table(options).rows) {
+      SCOPED_TRACE(row.start);
+      EXPECT_GE(row.matched_forward, row.matched);
+      EXPECT_GE(row.matched_reverse, row.matched);
+      EXPECT_EQ(row.expected_coverage > 0, row.matched > 0);
+      EXPECT_LE(row.tm_min, row.tm_max);
+      EXPECT_EQ(row.tm_each.has_value(), row.tm.has_value());
+      EXPECT_EQ(row.score_rank, row.rank);
+      if (!row.tm) continue;
+      EXPECT_LE(row.tm_min, *row.tm);
+      EXPECT_GE(row.tm_max, *row.tm);
+      if (row.degeneracy > 1) {
+        EXPECT_LT(*row.tm_each, *row.tm);
+      } else {
+        EXPECT_EQ(*row.tm_each, *row.tm);
+      }
+    }
+  }
+}
+
+// The table's order changes where a row stands, never what it says; ties
+// keep the report's ranking.
+TEST_F(ProbeTableOfARun, RanksByCoverageOrByExpectedCoverageKeepingTheScoreRank) {
+  const ProbeTable by_score = table();
+  for (const RankBy order : {RankBy::Coverage, RankBy::Expected}) {
+    ProbeTableOptions options;
+    options.rank_by = order;
+    const ProbeTable t = table(options);
+    ASSERT_EQ(t.rows.size(), by_score.rows.size());
+    for (std::size_t k = 0; k < t.rows.size(); ++k) {
+      const ProbeTableRow& row = t.rows[k];
+      EXPECT_EQ(row.rank, static_cast<long>(k) + 1);
+      const ProbeTableRow& same = by_score.rows[static_cast<std::size_t>(row.score_rank - 1)];
+      EXPECT_EQ(row.start, same.start);
+      EXPECT_EQ(row.expected_coverage, same.expected_coverage);
+      if (k == 0) continue;
+      const ProbeTableRow& before = t.rows[k - 1];
+      const auto key = [order](const ProbeTableRow& r) {
+        return order == RankBy::Coverage
+                   ? std::make_tuple(-static_cast<double>(r.matched), r.degeneracy, r.score_rank)
+                   : std::make_tuple(-r.expected_coverage, 0.0, r.score_rank);
+      };
+      EXPECT_LT(key(before), key(row)) << "row " << k + 1;
+    }
+  }
+}
+
 TEST(ProbeTableFormat, IsTakenFromTheExtensionInAnyCase) {
   const struct {
     const char* path;
@@ -159,6 +241,12 @@ ProbeTable handMadeTable() {
   t.options.max_degeneracy = 256;
   t.options.min_base_probability = 0.1;
   t.options.check_limits = {44.5, 3};
+  t.options.mismatches = 2;
+  t.options.clamp3 = 1;
+  t.options.rank_by = RankBy::Expected;
+  t.options.cds = "cds.fasta";
+  t.cds_with = 4;
+  t.cds_without = 2;
   t.weighted_probabilities = true;
   ProbeTableRow first;
   first.rank = 1;
@@ -184,12 +272,26 @@ ProbeTable handMadeTable() {
   first.checks.gc_3p_forward = 2;
   first.checks.gc_3p_reverse = 4;
   first.checks.flags = {"hairpin", "end_dimer_rc", "gc_clamp_rc"};
+  first.expected_coverage = 0.123456;
+  first.matched_forward = 6;
+  first.matched_reverse = 4;
+  first.tm_min = 10.004;
+  first.tm_max = 14.5;
+  first.tm_each = 11.115;
+  first.score_rank = 3;
+  first.cds_matched = 2;
+  first.cds_matched_forward = 3;
+  first.cds_matched_reverse = 1;
   ProbeTableRow second = first;
   second.rank = 2;
   second.sequence = "ANG";
   second.reverse_complement = "CNT";
   second.tm_legacy.reset();
   second.tm.reset();
+  second.tm_each.reset();
+  second.cds_matched.reset();
+  second.cds_matched_forward.reset();
+  second.cds_matched_reverse.reset();
   second.degeneracy = std::ldexp(1.0, 53);
   second.gap = 1;
   second.checks = {};
@@ -207,15 +309,20 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
   const std::string header =
       "rank\tstart\tcolumn\tframe\tscore\tmean_probability\tgap\tsequence\treverse_complement\t"
       "tm_legacy\ttm\tgc_percent\tdegenerate\tdegeneracy\tmatched\tcoverage\t"
+      "expected_coverage\tmatched_forward\tmatched_reverse\tcds_matched\tcds_matched_forward\t"
+      "cds_matched_reverse\ttm_min\ttm_max\ttm_each\tscore_rank\t"
       "hairpin_tm\tself_dimer_tm\tend_dimer_tm\thairpin_tm_rc\tself_dimer_tm_rc\t"
       "end_dimer_tm_rc\tmax_run\tgc_3p_forward\tgc_3p_reverse\tflags\n";
+  const std::string coverage = "\t0.1235\t6\t4\t\t\t\t10.00\t14.50\t";
+  const std::string no_checks = "\t\t\t\t\t\t\t1\t1\t1\t\n";
   const std::string rows =
-      "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333\t"
-      "47.12\t-3.50\t\t\t\t50.01\t2\t2\t4\thairpin,end_dimer_rc,gc_clamp_rc\n"
-      "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333\t"
-      "\t\t\t\t\t\t1\t1\t1\t\n"
-      "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333\t"
-      "\t\t\t\t\t\t1\t1\t1\t\n";
+      std::string(
+          "1\t7\t6\t2\t2.5000\t0.8333\t0\tACG\tCGT\t-95.2\t12.35\t66.7\tMCG\t128\t5\t0.8333"
+          "\t0.1235\t6\t4\t2\t3\t1\t10.00\t14.50\t11.12\t3"
+          "\t47.12\t-3.50\t\t\t\t50.01\t2\t2\t4\thairpin,end_dimer_rc,gc_clamp_rc\n") +
+      "2\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\t9.0072e+15\t5\t0.8333" + coverage +
+      "\t3" + no_checks + "3\t7\t6\t2\t2.5000\t0.8333\t1\tANG\tCNT\t\t\t66.7\tMCG\tinf\t5\t0.8333" +
+      coverage + "\t3" + no_checks;
   EXPECT_EQ(probeTableTsv(handMadeTable()),
             "# Tarvelin 9.9 probe table\n"
             "# alignment: fam\\x0Aily.msf\n"
@@ -223,8 +330,21 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
             "# stretch: alignment columns 4 to 40, window 3 bases\n"
             "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ 75.5 mM, "
             "Mg2+ 0 mM, dNTP 0.25 mM, oligo 100 nM\n"
-            "# degenerate probe: at most 256 oligos, from bases of probability 0.1 or more\n"
+            "# degenerate probe: coverage method, whole codons for the sequences they gain, at "
+            "most 256 oligos (the minimum base probability 0.1 applies only to the probability "
+            "method)\n"
             "# base probabilities: weighted by the sequence weights\n"
+            "# matched: proteins with at least one coding sequence among the probe's oligos, a "
+            "could-match and not a measured one; expected_coverage is the share expected of "
+            "genes that draw their codons by the codon table\n"
+            "# matched_forward, matched_reverse: matched with at most 2 mismatches, none in "
+            "the 3'-terminal 1 of the oligo as a forward or a reverse primer\n"
+            "# score: a sum of base probabilities; mean_probability: the expected share of the "
+            "window's bases that a family member's gene shares with the best sequence\n"
+            "# tm: the best oligo's alone; tm_min, tm_max: over every oligo of the degenerate "
+            "probe; tm_each: the best oligo at its share of the pool, oligo / degeneracy\n"
+            "# coding sequences: cds.fasta, for 4 of the 6 proteins\n"
+            "# order: by expected_coverage, then score; score_rank is the report's rank\n"
             "# oligo checks: hairpins and dimers by nearest-neighbour alignment (SantaLucia & "
             "Hicks 2004) at the conditions above; flagged above 44.5 C, runs above 3 bases, 3' "
             "clamps of 0 or more than 3 G/C\n" +
@@ -242,6 +362,7 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
             (std::vector<std::string>{"program", "version", "alignment", "codons", "stretch_start",
                                       "stretch_stop", "window", "conditions", "max_degeneracy",
                                       "min_base_probability", "weighted_probabilities",
+                                      "probe_method", "mismatches", "clamp3", "rank_by", "cds",
                                       "max_structure_tm", "max_run", "windows"}));
   EXPECT_EQ(json["alignment"], "fam\nily.msf");
   EXPECT_EQ(json["codons"], "caf\xef\xbf\xbd.cod");  // U+FFFD for the byte that is no UTF-8
@@ -251,6 +372,13 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(json["max_degeneracy"], 256);
   EXPECT_EQ(json["min_base_probability"], 0.1);
   EXPECT_EQ(json["weighted_probabilities"], true);
+  EXPECT_EQ(json["probe_method"], "coverage");
+  EXPECT_EQ(json["mismatches"], 2);
+  EXPECT_EQ(json["clamp3"], 1);
+  EXPECT_EQ(json["rank_by"], "expected");
+  EXPECT_EQ(json["cds"],
+            nlohmann::ordered_json::parse(
+                R"({"file": "cds.fasta", "proteins_with": 4, "proteins_without": 2})"));
   EXPECT_EQ(json["max_structure_tm"], 44.5);
   EXPECT_EQ(json["max_run"], 3);
 
@@ -274,6 +402,17 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
                                                "degeneracy",
                                                "matched",
                                                "coverage",
+                                               "expected_coverage",
+                                               "matched_forward",
+                                               "matched_reverse",
+                                               "cds_matched",
+                                               "cds_matched_forward",
+                                               "cds_matched_reverse",
+                                               "tm_min",
+                                               "tm_max",
+                                               "tm_each",
+                                               "score_rank",
+
                                                "hairpin_tm",
                                                "self_dimer_tm",
                                                "end_dimer_tm",
@@ -285,6 +424,9 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
                                                "gc_3p_reverse",
                                                "flags"}));
   EXPECT_EQ(windows[0]["mean_probability"].get<double>(), 2.5 / 3);
+  EXPECT_TRUE(windows[0]["cds_matched_forward"].is_number_integer());
+  EXPECT_EQ(windows[0]["cds_matched_forward"], 3);
+  EXPECT_TRUE(windows[1]["cds_matched"].is_null());
   EXPECT_EQ(windows[0]["tm_legacy"].get<double>(), -95.25);
   EXPECT_EQ(windows[0]["tm"].get<double>(), 12.345);
   EXPECT_EQ(windows[0]["gc_percent"].get<double>(), 200.0 / 3);
@@ -292,6 +434,9 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(windows[0]["degeneracy"], 128);
   EXPECT_TRUE(windows[1]["tm_legacy"].is_null());
   EXPECT_TRUE(windows[1]["tm"].is_null());
+  EXPECT_TRUE(windows[1]["tm_each"].is_null());
+  EXPECT_EQ(windows[0]["tm_each"].get<double>(), 11.115);
+  EXPECT_EQ(windows[0]["expected_coverage"].get<double>(), 0.123456);
   EXPECT_EQ(windows[1]["degeneracy"].get<double>(), std::ldexp(1.0, 53));
   EXPECT_TRUE(windows[2]["degeneracy"].is_null());
   EXPECT_EQ(windows[0]["hairpin_tm"].get<double>(), 47.125);

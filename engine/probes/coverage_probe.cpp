@@ -1,0 +1,417 @@
+#include "engine/probes/coverage_probe.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+#include "engine/calculation/ambiguity_codes.h"
+#include "engine/core/residue_codes.h"
+#include "engine/probes/sequence_bit_sets.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr long double kLog2Of3 = 1.58496250072115618145373894394781651L;
+
+// The bit length of 3^q, by multiplying it out; only reached when a long
+// double cannot tell 2^p from 3^q apart, which needs q in the thousands.
+long bitLengthOfPowerOf3(long q) {
+  std::vector<std::uint32_t> limbs{1};
+  for (long i = 0; i < q; ++i) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t v = std::uint64_t{limb} * 3 + carry;
+      limb = static_cast<std::uint32_t>(v);
+      carry = v >> 32;
+    }
+    if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
+  }
+  return 32 * static_cast<long>(limbs.size() - 1) + std::bit_width(limbs.back());
+}
+
+// The sign of p + q log2 3. log2 3 is irrational, so it is 0 only when both
+// are; with opposite signs it is the comparison of 2^|p| with 3^|q|, which
+// are never equal.
+int signOfTwosAndThrees(long long p, long long q) {
+  auto sign = [](long long v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+  if (q == 0 || p == 0 || (p > 0) == (q > 0)) return p != 0 ? sign(p) : sign(q);
+  const long long ap = std::llabs(p);
+  const long long aq = std::llabs(q);
+  const long double d = static_cast<long double>(ap) - static_cast<long double>(aq) * kLog2Of3;
+  int p_wins;  // 1 when 2^|p| > 3^|q|
+  if (std::fabs(d) > 1e-12L * static_cast<long double>(aq) + 1e-12L) {
+    p_wins = d > 0 ? 1 : 0;
+  } else {
+    p_wins = ap >= bitLengthOfPowerOf3(static_cast<long>(aq)) ? 1 : 0;
+  }
+  return p > 0 ? (p_wins != 0 ? 1 : -1) : (p_wins != 0 ? -1 : 1);
+}
+
+// The size of each base set.
+constexpr int kSetSize[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// The exponents of 2 and 3 in a set size 1..4.
+constexpr int kTwos[5] = {0, 0, 1, 0, 2};
+constexpr int kThrees[5] = {0, 0, 0, 1, 0};
+
+bool exceeds(long twos, long threes, std::uint64_t budget) {
+  // 3^34 is above 2^53, the highest budget; below it, 3^threes and the
+  // scaling by 2^twos are exact in a double.
+  if (threes >= 34) return true;
+  const double value =
+      std::ldexp(std::pow(3.0, static_cast<double>(threes)), static_cast<int>(twos));
+  return value > static_cast<double>(budget);
+}
+
+// The multiplier of the degeneracy when the codon's bases join the sets, as
+// a fraction: the product of (n+1)/n over the positions lacking the base.
+struct Multiplier {
+  long num = 1;
+  long den = 1;
+};
+
+Multiplier multiplierOf(const int* bases, const TouchedColumn& t, const BaseSet* sets) {
+  Multiplier m;
+  for (int l = t.first; l <= t.last; ++l) {
+    const BaseSet set = sets[t.offset + l];
+    if ((set & (1u << bases[l])) != 0) continue;
+    const long n = kSetSize[set & 15];
+    m.num *= n + 1;
+    m.den *= n;
+  }
+  return m;
+}
+
+}  // namespace
+
+bool gainsMorePerCost(long g1, long a1, long b1, long g2, long a2, long b2) {
+  // g1 / (a1 + b1 L) > g2 / (a2 + b2 L), both denominators above 0.
+  const long long p = static_cast<long long>(g1) * a2 - static_cast<long long>(g2) * a1;
+  const long long q = static_cast<long long>(g1) * b2 - static_cast<long long>(g2) * b1;
+  return signOfTwosAndThrees(p, q) > 0;
+}
+
+CoverageProbeBuilder::CoverageProbeBuilder(const RunState& st, FamilyColumns& columns)
+    : st_(st), columns_(columns), codons_(st), accepted_(9 * 4096, kUnknown) {}
+
+std::uint32_t CoverageProbeBuilder::accepted(const TouchedColumn& t, const BaseSet* sets) {
+  // A column's answer depends only on its codon positions in the window and
+  // their sets, which 3 x 3 x 4096 entries cover.
+  std::size_t key = static_cast<std::size_t>(t.first * 3 + t.last);
+  for (int l = 0; l < 3; ++l) {
+    key = key << 4 | (l >= t.first && l <= t.last ? (sets[t.offset + l] & 15u) : 0u);
+  }
+  std::uint32_t& known = accepted_[key];
+  if (known == kUnknown) known = acceptedCodes(t, sets);
+  return known;
+}
+
+std::uint32_t CoverageProbeBuilder::acceptedCodes(const TouchedColumn& t,
+                                                  const BaseSet* sets) const {
+  std::uint32_t residues = 0;
+  for (int r = 0; r < kGapCode; ++r) {
+    for (const PreferredCodon& codon : codons_.of[r]) {
+      bool agrees = true;
+      for (int l = t.first; agrees && l <= t.last; ++l) {
+        agrees = (sets[t.offset + l] & (1u << codon.bases[l])) != 0;
+      }
+      if (agrees) {
+        residues |= 1u << r;
+        break;
+      }
+    }
+  }
+  std::uint32_t codes = residues;
+  for (const int ambiguous : {kCodeB, kCodeZ, kCodeJ, kCodeX}) {
+    if ((possibleResidues(ambiguous) & residues) != 0) codes |= 1u << ambiguous;
+  }
+  return codes;
+}
+
+void CoverageProbeBuilder::groupWords(const std::vector<TouchedColumn>& touched) {
+  const long first = touched.front().column;
+  const long last = touched.back().column;
+  if (first == grouped_first_ && last == grouped_last_) return;
+  grouped_first_ = first;
+  grouped_last_ = last;
+  words_.clear();
+  std::vector<const std::uint8_t*> codes;
+  for (const TouchedColumn& t : touched) codes.push_back(columns_.codes(t.column));
+  const long nseq = columns_.sequences();
+  auto hasGap = [&](long i) {
+    for (const std::uint8_t* column : codes) {
+      if (column[i] == kGapCode) return true;
+    }
+    return false;
+  };
+  // Five bits hold a residue code; wider windows key their words by text.
+  if (codes.size() <= 12) {
+    groupPackedWords(codes);
+  } else {
+    std::unordered_map<std::string, long> index;
+    std::string key(codes.size(), '\0');
+    for (long i = 0; i < nseq; ++i) {
+      if (hasGap(i)) continue;
+      for (std::size_t k = 0; k < codes.size(); ++k) key[k] = static_cast<char>(codes[k][i]);
+      const auto [it, fresh] = index.try_emplace(key, static_cast<long>(words_.size()));
+      if (fresh) words_.push_back({i, 0});
+      ++words_[static_cast<std::size_t>(it->second)].count;
+    }
+  }
+  // Words were made in the order of their first sequence.
+  std::stable_sort(words_.begin(), words_.end(),
+                   [](const Word& a, const Word& b) { return a.count > b.count; });
+}
+
+void CoverageProbeBuilder::groupPackedWords(const std::vector<const std::uint8_t*>& codes) {
+  const long nseq = columns_.sequences();
+  keys_.assign(static_cast<std::size_t>(nseq), 0);
+  gapped_.assign(static_cast<std::size_t>(nseq), 0);
+  std::uint64_t* keys = keys_.data();
+  std::uint8_t* gapped = gapped_.data();
+  for (const std::uint8_t* column : codes) {
+    for (long i = 0; i < nseq; ++i) {
+      keys[i] = keys[i] << 5 | column[i];
+      gapped[i] |= column[i] == kGapCode ? 1 : 0;
+    }
+  }
+  // An open-addressing table at most half full, sized from the last
+  // grouping's words (neighbouring windows have about as many) and grown
+  // when they outnumber it; a new stamp clears it.
+  int bits = 4;
+  while ((std::size_t{1} << bits) < 4 * std::max<std::size_t>(words_.size(), 1)) ++bits;
+  while (true) {
+    words_.clear();
+    const std::size_t size = std::size_t{1} << bits;
+    if (slots_.size() < size) slots_.assign(size, Slot{});
+    if (++stamp_ == 0) {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+    if (insertWords(nseq, bits)) return;
+    ++bits;
+  }
+}
+
+bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
+  const std::size_t size = std::size_t{1} << bits;
+  for (long i = 0; i < nseq; ++i) {
+    if (gapped_[static_cast<std::size_t>(i)] != 0) continue;
+    const std::uint64_t key = keys_[static_cast<std::size_t>(i)];
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    while (slots_[at].stamp == stamp_ && slots_[at].key != key) at = (at + 1) & (size - 1);
+    Slot& slot = slots_[at];
+    if (slot.stamp != stamp_) {
+      slot = {key, static_cast<std::uint32_t>(words_.size()), stamp_};
+      words_.push_back({i, 0});
+    }
+    ++words_[static_cast<std::size_t>(slot.word)].count;
+    if (2 * words_.size() > size) return false;
+  }
+  return true;
+}
+
+DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degeneracy,
+                                            long& matched) {
+  const long length = st_.lwindow;
+  const std::vector<TouchedColumn> touched = touchedColumns(start, length);
+  const std::size_t ncol = touched.size();
+  columns_.keepOnly(touched.front().column, touched.back().column);
+  groupWords(touched);
+  const long words = columns_.words();
+
+  std::vector<BaseSet> sets(static_cast<std::size_t>(length));
+  long twos = 0;
+  long threes = 0;
+  for (long p = 0; p < length; ++p) {
+    const int b = st_.best_base[start + p];
+    sets[static_cast<std::size_t>(p)] = b < 0 ? kAnyBase : static_cast<BaseSet>(1u << b);
+    twos += kTwos[kSetSize[sets[static_cast<std::size_t>(p)]]];
+  }
+
+  std::vector<const std::uint8_t*> codes(ncol);
+  std::vector<std::uint32_t> accept(ncol);
+  // The sequences each column accepts, then those every column accepts.
+  std::vector<std::uint64_t> column_bits(ncol * static_cast<std::size_t>(words));
+  std::vector<std::uint64_t> trial_bits(ncol * static_cast<std::size_t>(words));
+  auto fill = [&](std::uint64_t* bits, std::size_t c, std::uint32_t codes_accepted,
+                  std::uint32_t already) {
+    for (std::uint32_t left = codes_accepted & ~already; left != 0; left &= left - 1) {
+      unite(bits, columns_.holding(touched[c].column, std::countr_zero(left)), words);
+    }
+  };
+  std::vector<std::uint32_t> present(ncol);  // the codes the column holds
+  for (std::size_t c = 0; c < ncol; ++c) {
+    present[c] = columns_.present(touched[c].column);
+    codes[c] = columns_.codes(touched[c].column);
+    accept[c] = accepted(touched[c], sets.data());
+    fill(column_bits.data() + c * static_cast<std::size_t>(words), c, accept[c], 0);
+  }
+  // The number matched when the columns in `changed` take their bits from
+  // trial_bits.
+  std::vector<const std::uint64_t*> bits_of(ncol);
+  auto countMatched = [&](const std::vector<char>& changed) {
+    for (std::size_t c = 0; c < ncol; ++c) {
+      bits_of[c] =
+          (changed[c] != 0 ? trial_bits : column_bits).data() + c * static_cast<std::size_t>(words);
+    }
+    return countInAll(bits_of.data(), static_cast<int>(ncol), words);
+  };
+  const std::vector<char> none(ncol, 0);
+  matched = countMatched(none);
+  // For each column, the sequences every other column accepts: a candidate
+  // that changes one column gains those of them holding a code it newly
+  // accepts there, and the codes of a column hold disjoint sequences.
+  std::vector<std::uint64_t> all_but(ncol * static_cast<std::size_t>(words));
+  std::vector<std::uint64_t> before(static_cast<std::size_t>(words));
+  auto allBut = [&] {
+    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
+    for (std::size_t c = 0; c < ncol; ++c) {
+      std::copy(before.begin(), before.end(), all_but.begin() + static_cast<long>(c) * words);
+      const std::uint64_t* own = column_bits.data() + c * static_cast<std::size_t>(words);
+      for (long w = 0; w < words; ++w) before[static_cast<std::size_t>(w)] &= own[w];
+    }
+    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
+    for (std::size_t c = ncol; c-- > 0;) {
+      std::uint64_t* into = all_but.data() + c * static_cast<std::size_t>(words);
+      const std::uint64_t* own = column_bits.data() + c * static_cast<std::size_t>(words);
+      for (long w = 0; w < words; ++w) {
+        into[w] &= before[static_cast<std::size_t>(w)];
+        before[static_cast<std::size_t>(w)] &= own[w];
+      }
+    }
+  };
+  allBut();
+
+  auto isMatched = [&](const Word& word) {
+    for (std::size_t c = 0; c < ncol; ++c) {
+      if ((accept[c] & (1u << codes[c][word.first])) == 0) return false;
+    }
+    return true;
+  };
+  // The completion of a word: the sets after it, or false without one.
+  auto complete = [&](const Word& word, std::vector<BaseSet>& grown) {
+    grown = sets;
+    for (std::size_t c = 0; c < ncol; ++c) {
+      const TouchedColumn& t = touched[c];
+      const PreferredCodon* chosen = nullptr;
+      Multiplier least;
+      for (std::uint32_t left = possibleResidues(codes[c][word.first]); left != 0;
+           left &= left - 1) {
+        for (const PreferredCodon& codon : codons_.of[std::countr_zero(left)]) {
+          const Multiplier m = multiplierOf(codon.bases, t, sets.data());
+          if (chosen != nullptr) {
+            const long lhs = m.num * least.den;
+            const long rhs = least.num * m.den;
+            if (lhs > rhs || (lhs == rhs && !(codon.preference > chosen->preference))) continue;
+          }
+          chosen = &codon;
+          least = m;
+        }
+      }
+      if (chosen == nullptr) return false;
+      for (int l = t.first; l <= t.last; ++l) {
+        grown[static_cast<std::size_t>(t.offset + l)] |=
+            static_cast<BaseSet>(1u << chosen->bases[l]);
+      }
+    }
+    return true;
+  };
+
+  std::vector<BaseSet> grown;
+  std::vector<BaseSet> best_sets;
+  std::vector<char> changed(ncol);
+  while (true) {
+    bool found = false;
+    long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
+    int weighed = 0;
+    for (const Word& word : words_) {
+      if (weighed == kCoverageCandidates) break;
+      if (isMatched(word)) continue;
+      ++weighed;
+      if (!complete(word, grown)) continue;
+      long new_twos = 0;
+      long new_threes = 0;
+      for (const BaseSet set : grown) {
+        new_twos += kTwos[kSetSize[set]];
+        new_threes += kThrees[kSetSize[set]];
+      }
+      if (exceeds(new_twos, new_threes, max_degeneracy)) continue;
+      std::size_t changes = 0;
+      std::size_t last_changed = 0;
+      for (std::size_t c = 0; c < ncol; ++c) {
+        const TouchedColumn& t = touched[c];
+        changed[c] = 0;
+        for (int l = t.first; l <= t.last; ++l) {
+          if (grown[static_cast<std::size_t>(t.offset + l)] !=
+              sets[static_cast<std::size_t>(t.offset + l)]) {
+            changed[c] = 1;
+          }
+        }
+        changes += static_cast<std::size_t>(changed[c]);
+        if (changed[c] != 0) last_changed = c;
+      }
+      long gain = 0;
+      if (changes == 1) {
+        const std::size_t c = last_changed;
+        const std::uint32_t fresh = accepted(touched[c], grown.data()) & ~accept[c];
+        const std::uint64_t* others = all_but.data() + c * static_cast<std::size_t>(words);
+        for (std::uint32_t left = fresh & present[c]; left != 0; left &= left - 1) {
+          gain += countInBoth(others, columns_.holding(touched[c].column, std::countr_zero(left)),
+                              words);
+        }
+      } else {
+        for (std::size_t c = 0; c < ncol; ++c) {
+          if (changed[c] == 0) continue;
+          std::uint64_t* bits = trial_bits.data() + c * static_cast<std::size_t>(words);
+          std::copy_n(column_bits.data() + c * static_cast<std::size_t>(words), words, bits);
+          fill(bits, c, accepted(touched[c], grown.data()), accept[c]);
+        }
+        gain = countMatched(changed) - matched;
+      }
+      const long a = new_twos - twos;
+      const long b = new_threes - threes;
+      bool better = !found;
+      if (!better) {
+        if (gainsMorePerCost(gain, a, b, best_gain, best_twos - twos, best_threes - threes)) {
+          better = true;
+        } else if (!gainsMorePerCost(best_gain, best_twos - twos, best_threes - threes, gain, a,
+                                     b)) {
+          better = gain > best_gain || (gain == best_gain && word.first < best_first);
+        }
+      }
+      if (better) {
+        found = true;
+        best_gain = gain;
+        best_twos = new_twos;
+        best_threes = new_threes;
+        best_first = word.first;
+        best_sets = grown;
+      }
+    }
+    if (!found) break;
+    sets = best_sets;
+    twos = best_twos;
+    threes = best_threes;
+    for (std::size_t c = 0; c < ncol; ++c) {
+      const std::uint32_t now = accepted(touched[c], sets.data());
+      fill(column_bits.data() + c * static_cast<std::size_t>(words), c, now, accept[c]);
+      accept[c] = now;
+    }
+    matched += best_gain;
+    allBut();
+  }
+
+  DegenerateProbe probe;
+  probe.sets = sets;
+  for (const BaseSet set : probe.sets) {
+    probe.degeneracy *= static_cast<double>(std::popcount(set));
+    probe.letters += iupacLetter(set);
+  }
+  return probe;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,90 @@
+// The degenerate probe of a window built for the sequences it covers, not
+// for its bases: it starts from the best bases, and grows by whole codons,
+// each step adding the codons that let in one more distinct word of the
+// family (the residues of a sequence in the window's columns), choosing the
+// word that gains the most sequences per doubling of the degeneracy, while
+// the degeneracy stays within the budget.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/run_state.h"
+#include "engine/probes/degenerate_probe.h"
+#include "engine/probes/family_columns.h"
+#include "engine/probes/window_codons.h"
+
+namespace tarvelin {
+
+// At most this many distinct words, those of most sequences, are weighed at
+// each step.
+inline constexpr int kCoverageCandidates = 64;
+
+// The probe of one window of a finished run (best_base of the stretch, the
+// codon table and the alignment in `st`):
+//   - every position starts as its best base, N where there is none;
+//   - a sequence's word is its residues in the columns the window touches; a
+//     word with a gap there is never matched and never a candidate;
+//   - the completion of a word adds, in each column, the bases of the codon of
+//     its residue (for an ambiguity code, of any residue it may be) with a
+//     preference above 0 that multiplies the degeneracy least (exactly, as
+//     the product of (n+1)/n over the positions whose n-base set lacks the
+//     codon's base; ties: the higher preference, then residue code order,
+//     then the codon file's order); a residue without such a codon leaves
+//     the word without completion;
+//   - each step weighs the distinct words the probe does not match, the
+//     kCoverageCandidates of most sequences (ties: the word whose first
+//     sequence comes first), skipping one without completion or whose
+//     completion takes the degeneracy above max_degeneracy, and adds the
+//     completion with the largest gain / cost, gain the sequences it adds to
+//     the matched ones, cost the log2 of the factor of the degeneracy,
+//     compared exactly; ties: the larger gain, then the earlier first
+//     sequence. It stops when no candidate is left.
+// Matching is as ProbeMatcher counts it. The degeneracy is the product of the
+// set sizes 5'->3' in double, as degenerateProbe gives it.
+class CoverageProbeBuilder {
+ public:
+  // `st` and `columns` (made over `st`) must outlive the builder.
+  CoverageProbeBuilder(const RunState& st, FamilyColumns& columns);
+
+  // The probe of the window from position `start` of the stretch, st.lwindow
+  // bases long, and in `matched` the sequences it matches. Windows asked for
+  // in increasing `start` read each column block once. May throw
+  // std::bad_alloc.
+  DegenerateProbe build(long start, std::uint64_t max_degeneracy, long& matched);
+
+ private:
+  struct Word {
+    long first;  // the first sequence holding it
+    long count;
+  };
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t word = 0;
+    std::uint32_t stamp = 0;
+  };
+  void groupWords(const std::vector<TouchedColumn>& touched);
+  void groupPackedWords(const std::vector<const std::uint8_t*>& codes);
+  bool insertWords(long nseq, int bits);
+  std::uint32_t accepted(const TouchedColumn& t, const BaseSet* sets);
+  std::uint32_t acceptedCodes(const TouchedColumn& t, const BaseSet* sets) const;
+  static constexpr std::uint32_t kUnknown = ~std::uint32_t{0};
+
+  const RunState& st_;
+  FamilyColumns& columns_;
+  PreferredCodons codons_;
+  long grouped_first_ = -1;  // the columns the words were grouped for
+  long grouped_last_ = -1;
+  std::vector<Word> words_;  // by decreasing count, then first sequence
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint8_t> gapped_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> accepted_;  // by column shape and sets; kUnknown until asked
+  std::uint32_t stamp_ = 0;
+};
+
+// True when g1 / log2(2^a1 3^b1) > g2 / log2(2^a2 3^b2), decided exactly;
+// both logarithms must be above 0.
+bool gainsMorePerCost(long g1, long a1, long b1, long g2, long a2, long b2);
+
+}  // namespace tarvelin
