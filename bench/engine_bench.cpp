@@ -137,7 +137,7 @@ bool runSteps(tarvelin::RunState& st, const std::string& alignment, const std::s
   st.Psize = st.NSEQ * st.NUM;
   ok &= st.prot.allocate(st.Psize, st.allocation_hook) &&
         st.names.allocate(st.NSEQ, st.allocation_hook);
-  std::rewind(st.fin);
+  st.fin->rewind();
   times.filling = timed([&] { ok &= ReadSeq(st, host, st.fin, st.nseq, st.num, 0); });
   closeStream(st.fin);
   st.fin = openInput(codons);

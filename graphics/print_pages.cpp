@@ -1,5 +1,8 @@
 #include "graphics/print_pages.h"
 
+#include <memory>
+
+#include "engine/io/byte_sources.h"
 #include "graphics/chart_drawing.h"
 #include "graphics/layout/chart_titles.h"
 
@@ -41,7 +44,8 @@ bool reopenReport(RunState& st) {
 }
 
 void printReportPages(platform::PrintJob& job, RunState& st, PrintFlags& flags) {
-  LineReader file(st.fout);
+  const std::unique_ptr<ByteSource> source = streamSource(st.fout);
+  LineReader file(source.get());
   PagedReport report(file);
   int npage = 1;
   int more = 0;

@@ -8,7 +8,7 @@
 
 namespace tarvelin {
 
-AlignmentFormat recogniseAlignment(std::FILE* fin) {
+AlignmentFormat recogniseAlignment(ByteSource* fin) {
   AlignmentFormat format = AlignmentFormat::BlockInterleaved;
   {
     LineReader in(fin);
@@ -23,7 +23,7 @@ AlignmentFormat recogniseAlignment(std::FILE* fin) {
       }
     }
   }
-  std::rewind(fin);
+  fin->rewind();
   return format;
 }
 

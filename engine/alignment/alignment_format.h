@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -21,7 +23,7 @@ namespace tarvelin {
 enum class AlignmentFormat { BlockInterleaved, Fasta, Clustal, Stockholm };
 
 // Recognises the layout of `fin` from its start, and rewinds it.
-AlignmentFormat recogniseAlignment(std::FILE* fin);
+AlignmentFormat recogniseAlignment(ByteSource* fin);
 
 // Reads the alignment file st.msffile in one of the one-pass layouts (not
 // BlockInterleaved) into `store`, with the reader of that layout: from the

@@ -43,7 +43,7 @@ constexpr const char* kChanged =
 // sized by the counting pass.
 class AlignmentPass {
  public:
-  AlignmentPass(RunState& st, RunHost& host, std::FILE* fin, bool fill)
+  AlignmentPass(RunState& st, RunHost& host, ByteSource* fin, bool fill)
       : st_(st), host_(host), in_(fin), fill_(fill) {}
 
   bool run(long& ns, long& num);
@@ -211,7 +211,7 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
 
 }  // namespace
 
-int ReadSeq(RunState& st, RunHost& host, std::FILE* fin, long& ns, long& num, int numonly) {
+int ReadSeq(RunState& st, RunHost& host, ByteSource* fin, long& ns, long& num, int numonly) {
   AlignmentPass pass(st, host, fin, numonly == 0);
   return pass.run(ns, num) ? 1 : 0;
 }

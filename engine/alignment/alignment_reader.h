@@ -20,8 +20,7 @@
 // Anything else is rejected with a message naming the file and the line.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -35,6 +34,6 @@ namespace tarvelin {
 // the line the reader stopped at. Unlike the newer readers, which take their
 // input from st.fin and return true or false, ReadSeq keeps the program's
 // own form: the stream as an argument (the run passes st.fin), 1 or 0.
-int ReadSeq(RunState& st, RunHost& host, std::FILE* fin, long& ns, long& num, int numonly);
+int ReadSeq(RunState& st, RunHost& host, ByteSource* fin, long& ns, long& num, int numonly);
 
 }  // namespace tarvelin

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"

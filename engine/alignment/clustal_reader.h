@@ -31,9 +31,11 @@
 // sequences, sequences of unequal length, and a file without a sequence.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 

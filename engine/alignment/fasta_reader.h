@@ -20,9 +20,11 @@
 // sequence line, records of unequal length, and a file without a record.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 

@@ -27,9 +27,11 @@
 // line, and a file that ends before it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/alignment/alignment_store.h"
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 

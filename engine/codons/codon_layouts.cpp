@@ -21,7 +21,7 @@ bool beginsWithCodon(std::string_view line) {
 
 }  // namespace
 
-CodonLayout recogniseCodonLayout(std::FILE* fin) {
+CodonLayout recogniseCodonLayout(ByteSource* fin) {
   LineReader in(fin);
   CodonGroupForm groups = CodonGroupForm::None;
   bool first_is_emboss = false;
@@ -40,7 +40,7 @@ CodonLayout recogniseCodonLayout(std::FILE* fin) {
       first_is_emboss = startsWith(line, "#") || beginsWithCodon(line);
     }
   }
-  std::rewind(fin);
+  fin->rewind();
   if (groups == CodonGroupForm::Counts) return CodonLayout::UsageCounts;
   if (groups == CodonGroupForm::Fractions) return CodonLayout::UsageFractions;
   return first_is_emboss ? CodonLayout::Emboss : CodonLayout::Preference;

@@ -12,8 +12,7 @@
 //     what it misses.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -28,7 +27,7 @@ enum class CodonLayout {
 
 // The layout of the file `fin`, read from its start; `fin` is rewound to its
 // start afterwards.
-CodonLayout recogniseCodonLayout(std::FILE* fin);
+CodonLayout recogniseCodonLayout(ByteSource* fin);
 
 // Reads the codon table st.codfile, in whichever layout it is, into
 // st.codtab, st.ncodon, st.codlist and st.totcod. A genetic code chosen for

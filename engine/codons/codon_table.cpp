@@ -52,7 +52,7 @@ int same(const char* s1, const char* s2, int n) {
   return 1;
 }
 
-int ReadCodon(RunState& st, RunHost& host, std::FILE* fin) {
+int ReadCodon(RunState& st, RunHost& host, ByteSource* fin) {
   CodonTableBuilder table(st, host);
   LineReader in(fin);
   const auto fail = [&](const std::string& text) {

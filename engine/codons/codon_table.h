@@ -20,8 +20,7 @@
 // residue.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -43,7 +42,7 @@ inline constexpr char the_code[] =
 // the reader stopped at. Unlike the newer readers, ReadCodon keeps the
 // program's own form: the stream as an argument (the run passes st.fin), 1
 // or 0.
-int ReadCodon(RunState& st, RunHost& host, std::FILE* fin);
+int ReadCodon(RunState& st, RunHost& host, ByteSource* fin);
 
 // 1 when the first n characters of s1 and s2 are equal (case-sensitive).
 int same(const char* s1, const char* s2, int n);

@@ -33,6 +33,7 @@
 
 #include <string_view>
 
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 

@@ -20,6 +20,7 @@
 // acid; the codons of one amino acid keep the order of the file.
 #pragma once
 
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 

@@ -55,19 +55,24 @@ bool FileStream::replace(const std::string& target) {
   const std::string name = std::filesystem::path(target_).filename().string();
   std::string pattern =
       (folder.empty() ? std::string() : folder.string() + "/") + "." + name + ".tmp-XXXXXX";
+  // A signal between making the file and listing it would leave the file
+  // behind: the signals that remove the listed files wait until it is listed.
+  const SignalsHeld held;
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return false;
+  const int slot = listTemporaryFile(pattern.c_str());
   std::FILE* stream = nullptr;
   if (::fchmod(fd, modeFor(target_)) != 0 || (stream = ::fdopen(fd, "w")) == nullptr) {
     const int saved = errno;
     ::close(fd);
     ::unlink(pattern.c_str());
+    unlistTemporaryFile(slot);
     errno = saved;
     return false;
   }
   stream_ = stream;
   temporary_ = pattern;
-  listed_as_ = listTemporaryFile(temporary_.c_str());
+  listed_as_ = slot;
   return true;
 }
 

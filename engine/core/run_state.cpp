@@ -27,6 +27,11 @@ void closeStream(std::FILE*& stream) {
   }
 }
 
+void closeStream(ByteSource*& source) {
+  delete source;
+  source = nullptr;
+}
+
 void CloseFiles(RunState& st) {
   closeStream(st.fin);
   st.fout.close();

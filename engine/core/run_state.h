@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/byte_source.h"
 #include "engine/core/file_stream.h"
 #include "engine/core/residue_codes.h"
 #include "engine/core/run_array.h"
@@ -51,9 +52,10 @@ struct RunState {
   // sequences have a gap there; 0: when any sequence has one.
   double max_gap_fraction = 0;
 
-  // Streams: the input file being read, and the report, which the run
-  // writes as a replacement of st.outfile and leaves open once committed.
-  std::FILE* fin = nullptr;
+  // Streams: the input file being read (owned here, see closeStream), and
+  // the report, which the run writes as a replacement of st.outfile and
+  // leaves open once committed.
+  ByteSource* fin = nullptr;
   FileStream fout;
 
   // Counters and sizes of the current run.
@@ -111,5 +113,6 @@ void CloseFiles(RunState& st);
 
 // Closes a stream if it is open and clears the reference.
 void closeStream(std::FILE*& stream);
+void closeStream(ByteSource*& source);
 
 }  // namespace tarvelin

@@ -1,5 +1,6 @@
 #include "engine/core/temporary_files.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,6 +44,15 @@ void unlistTemporaryFile(int slot) {
   slots[slot].listed.store(false);
   slots[slot].taken.store(false);
 }
+
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal_number);
+  pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 void removeTemporaryFiles() {
   for (Slot& slot : slots) {

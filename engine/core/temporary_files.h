@@ -3,6 +3,8 @@
 // out: the list is a few fixed slots that a signal handler may walk.
 #pragma once
 
+#include <csignal>
+
 namespace tarvelin {
 
 // Lists `path` among the temporary files; returns its slot, or -1 when every
@@ -13,6 +15,20 @@ int listTemporaryFile(const char* path);
 // Takes the file of `slot` (from listTemporaryFile; -1 is ignored) off the
 // list, once it was renamed into place or removed.
 void unlistTemporaryFile(int slot);
+
+// Holds back SIGINT, SIGTERM and SIGHUP while it lives (for the calling
+// thread), so that a file can be made and listed in one step; a signal that
+// came meanwhile arrives when it goes.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Removes every listed file. Async-signal-safe: it only reads the slots and
 // calls unlink.

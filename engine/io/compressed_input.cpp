@@ -1,21 +1,17 @@
 #include "engine/io/compressed_input.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
-
-#include "engine/io/input_files.h"
 
 namespace tarvelin {
 namespace {
@@ -27,22 +23,19 @@ constexpr std::size_t kChunk = std::size_t{1} << 16;
 // check sum at the end of a member included) shows before a reader has used
 // any of its text. Codon tables, trees, weights and small alignments are all
 // far below it; a larger file is checked as it is read.
-constexpr off64_t kCheckedAhead = off64_t{4} << 20;
+constexpr std::uint64_t kCheckedAhead = std::uint64_t{4} << 20;
 
 constexpr const char* kTruncated = "unexpected end of file";
 constexpr const char* kUnreadable = "data that cannot be inflated";
 
-// Inflates a gzip file from its top, member after member.
+// Inflates a gzip source from its top, member after member.
 class Inflater {
  public:
-  Inflater(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-  Inflater(std::string path, std::string bytes)
-      : path_(std::move(path)), bytes_(std::move(bytes)), in_memory_(true) {}
+  explicit Inflater(std::unique_ptr<ByteSource> compressed) : compressed_(std::move(compressed)) {}
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
   ~Inflater() {
     if (started_) inflateEnd(&z_);
-    if (fd_ >= 0) ::close(fd_);
   }
 
   // Sets up zlib; false when memory runs out.
@@ -53,67 +46,37 @@ class Inflater {
     return true;
   }
 
-  // Leaves the file descriptor to the caller again (when no stream came of it).
-  void disownFile() { fd_ = -1; }
+  // As ByteSource::read; failure() says why a read returned -1.
+  std::ptrdiff_t read(char* out, std::size_t size);
 
-  // Inflates up to `size` bytes into `out`. Returns the number of bytes, 0 at
-  // the end of the data, -1 once the data proved damaged.
-  ssize_t read(char* out, std::size_t size);
-
-  // Inflates on to the offset `target`, which is not before the current one.
-  bool seek(off64_t target);
-
-  // Goes back to the top of the file.
-  void restart();
+  // Goes back to the top of the data; false when it has failed, or fails
+  // now because the compressed source cannot go back.
+  bool restart();
 
   // Inflates the first kCheckedAhead bytes and goes back to the top; a
   // damage found stays, so the first read already fails.
   void checkAhead();
 
-  bool damaged() const { return state_ == State::Damaged; }
-  bool outOfMemory() const { return state_ == State::OutOfMemory; }
-  const std::string& path() const { return path_; }
-  const std::string& reason() const { return reason_; }
+  const ReadFailure& failure() const { return failure_; }
 
  private:
-  enum class State { InMember, BetweenMembers, Finished, Damaged, OutOfMemory };
+  enum class State { InMember, BetweenMembers, Finished, Failed };
 
-  ssize_t readSource(unsigned char* into, std::size_t size);
   bool fill(std::size_t wanted);
-  void damage(const char* reason) {
-    state_ = State::Damaged;
-    reason_ = reason;
+  void fail(ReadFailure::Kind kind, std::string reason) {
+    state_ = State::Failed;
+    failure_ = {kind, std::move(reason)};
   }
 
-  std::string path_;
-  int fd_ = -1;
-  std::string bytes_;
-  bool in_memory_ = false;
-  off64_t source_offset_ = 0;
+  std::unique_ptr<ByteSource> compressed_;
   bool source_ended_ = false;
   z_stream z_{};
   bool started_ = false;
   std::unique_ptr<unsigned char[]> buffer_;
   State state_ = State::InMember;
-  std::string reason_;
-  off64_t position_ = 0;
+  ReadFailure failure_;
+  std::uint64_t position_ = 0;
 };
-
-ssize_t Inflater::readSource(unsigned char* into, std::size_t size) {
-  ssize_t got = 0;
-  if (in_memory_) {
-    const std::size_t offset = static_cast<std::size_t>(source_offset_);
-    const std::size_t left = bytes_.size() - offset;
-    got = static_cast<ssize_t>(size < left ? size : left);
-    std::memcpy(into, bytes_.data() + offset, static_cast<std::size_t>(got));
-  } else {
-    do {
-      got = ::pread(fd_, into, size, source_offset_);
-    } while (got < 0 && errno == EINTR);
-  }
-  if (got > 0) source_offset_ += got;
-  return got;
-}
 
 // Makes at least `wanted` compressed bytes available, unless the source ends
 // first. False on a read error, which counts as damage.
@@ -122,9 +85,10 @@ bool Inflater::fill(std::size_t wanted) {
   if (z_.avail_in > 0) std::memmove(buffer_.get(), z_.next_in, z_.avail_in);
   z_.next_in = buffer_.get();
   while (z_.avail_in < wanted && !source_ended_) {
-    const ssize_t got = readSource(buffer_.get() + z_.avail_in, kChunk - z_.avail_in);
+    char* into = reinterpret_cast<char*>(buffer_.get()) + z_.avail_in;
+    const std::ptrdiff_t got = compressed_->read(into, kChunk - z_.avail_in);
     if (got < 0) {
-      damage(std::strerror(errno));
+      fail(ReadFailure::Kind::Damaged, compressed_->failure().reason);
       return false;
     }
     if (got == 0) source_ended_ = true;
@@ -133,15 +97,12 @@ bool Inflater::fill(std::size_t wanted) {
   return true;
 }
 
-ssize_t Inflater::read(char* out, std::size_t size) {
-  if (damaged() || outOfMemory()) {
-    errno = EIO;
-    return -1;
-  }
+std::ptrdiff_t Inflater::read(char* out, std::size_t size) {
+  if (state_ == State::Failed) return -1;
   const uInt room = size < UINT_MAX ? static_cast<uInt>(size) : UINT_MAX;
   z_.next_out = reinterpret_cast<Bytef*>(out);
   z_.avail_out = room;
-  while (z_.avail_out > 0 && state_ != State::Finished) {
+  while (z_.avail_out > 0 && state_ != State::Finished && state_ != State::Failed) {
     if (state_ == State::BetweenMembers) {
       // Another member follows only where its magic bytes stand; anything
       // else after a member (padding, say) ends the data.
@@ -156,7 +117,7 @@ ssize_t Inflater::read(char* out, std::size_t size) {
     if (z_.avail_in == 0) {
       if (!fill(1)) break;
       if (z_.avail_in == 0) {
-        damage(kTruncated);
+        fail(ReadFailure::Kind::Damaged, kTruncated);
         break;
       }
     }
@@ -164,41 +125,29 @@ ssize_t Inflater::read(char* out, std::size_t size) {
     if (result == Z_STREAM_END) {
       state_ = State::BetweenMembers;
     } else if (result == Z_MEM_ERROR) {
-      state_ = State::OutOfMemory;
-      break;
+      fail(ReadFailure::Kind::OutOfMemory, {});
     } else if (result != Z_OK && !(result == Z_BUF_ERROR && z_.avail_in == 0)) {
-      damage(z_.msg != nullptr ? z_.msg : kUnreadable);
-      break;
+      fail(ReadFailure::Kind::Damaged, z_.msg != nullptr ? z_.msg : kUnreadable);
     }
   }
   const uInt produced = room - z_.avail_out;
   position_ += produced;
   // What was inflated before the damage is handed out first; the next read fails.
-  if (produced == 0 && (damaged() || outOfMemory())) {
-    errno = EIO;
-    return -1;
-  }
-  return static_cast<ssize_t>(produced);
+  if (produced == 0 && state_ == State::Failed) return -1;
+  return static_cast<std::ptrdiff_t>(produced);
 }
 
-void Inflater::restart() {
+bool Inflater::restart() {
+  if (state_ == State::Failed) return false;
+  if (!compressed_->rewind()) {
+    fail(ReadFailure::Kind::Damaged, compressed_->failure().reason);
+    return false;
+  }
   inflateReset(&z_);
   z_.avail_in = 0;
-  source_offset_ = 0;
   source_ended_ = false;
   state_ = State::InMember;
   position_ = 0;
-}
-
-bool Inflater::seek(off64_t target) {
-  if (damaged() || outOfMemory() || target < position_) return false;
-  char scratch[4096];
-  while (position_ < target) {
-    const off64_t left = target - position_;
-    const std::size_t ask =
-        left < off64_t{sizeof scratch} ? static_cast<std::size_t>(left) : sizeof scratch;
-    if (read(scratch, ask) <= 0) return false;
-  }
   return true;
 }
 
@@ -207,37 +156,27 @@ void Inflater::checkAhead() {
   if (!scratch) return;
   while (position_ < kCheckedAhead && read(scratch.get(), kChunk) > 0) {
   }
-  if (!damaged() && !outOfMemory()) restart();
+  restart();
 }
 
-// A compressed input as its stream reads it: a thread of its own inflates a
+// A compressed input as its reader reads it: a thread of its own inflates a
 // few chunks ahead of the reader, so that inflating and reading the text
 // take their time side by side instead of one after the other.
-class CompressedInput {
+class GzipSource final : public ByteSource {
  public:
-  explicit CompressedInput(std::unique_ptr<Inflater> inflater) : inflater_(std::move(inflater)) {}
-  CompressedInput(const CompressedInput&) = delete;
-  CompressedInput& operator=(const CompressedInput&) = delete;
-  ~CompressedInput() { stopInflating(); }
-
-  const Inflater& inflater() const { return *inflater_; }
+  explicit GzipSource(std::unique_ptr<Inflater> inflater) : inflater_(std::move(inflater)) {}
+  GzipSource(const GzipSource&) = delete;
+  GzipSource& operator=(const GzipSource&) = delete;
+  ~GzipSource() override { stopInflating(); }
 
   // Sets up the chunks; false when memory runs out.
   bool start();
   // Starts the thread that inflates ahead.
   void startInflating();
 
-  // As Inflater::read, for the reader.
-  ssize_t read(char* out, std::size_t size);
-  bool seek(off64_t target);
-  off64_t position() const { return position_; }
-
-  // Whether the reader has come to damaged data (or to a lack of memory);
-  // the inflating thread has stopped then.
-  bool damaged() const { return failed_ && inflater_->damaged(); }
-  bool outOfMemory() const { return failed_ && inflater_->outOfMemory(); }
-
-  std::FILE* stream = nullptr;
+  std::ptrdiff_t read(char* out, std::size_t size) override;
+  bool rewind() override;
+  const ReadFailure& failure() const override { return failure_; }
 
  private:
   static constexpr int kChunks = 4;
@@ -245,7 +184,7 @@ class CompressedInput {
 
   struct Chunk {
     std::unique_ptr<char[]> bytes;
-    ssize_t size = 0;  // as Inflater::read returned it
+    std::ptrdiff_t size = 0;  // as Inflater::read returned it
   };
 
   void inflateAhead();
@@ -260,13 +199,13 @@ class CompressedInput {
   std::deque<Chunk> filled_;                    // chunks for the reader, in order
   // The reader's side: the chunk being read.
   Chunk current_;
-  ssize_t used_ = 0;
+  std::ptrdiff_t used_ = 0;
   bool ended_ = false;
-  bool failed_ = false;
-  off64_t position_ = 0;
+  ReadFailure failure_;
+  std::uint64_t position_ = 0;
 };
 
-bool CompressedInput::start() {
+bool GzipSource::start() {
   for (int i = 0; i < kChunks; ++i) {
     empty_.emplace_back(new (std::nothrow) char[kChunkBytes]);
     if (!empty_.back()) return false;
@@ -274,7 +213,7 @@ bool CompressedInput::start() {
   return true;
 }
 
-void CompressedInput::inflateAhead() {
+void GzipSource::inflateAhead() {
   for (;;) {
     std::unique_ptr<char[]> bytes;
     {
@@ -284,7 +223,7 @@ void CompressedInput::inflateAhead() {
       bytes = std::move(empty_.back());
       empty_.pop_back();
     }
-    const ssize_t size = inflater_->read(bytes.get(), kChunkBytes);
+    const std::ptrdiff_t size = inflater_->read(bytes.get(), kChunkBytes);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       filled_.push_back({std::move(bytes), size});
@@ -295,11 +234,8 @@ void CompressedInput::inflateAhead() {
   }
 }
 
-ssize_t CompressedInput::read(char* out, std::size_t size) {
-  if (failed_) {
-    errno = EIO;
-    return -1;
-  }
+std::ptrdiff_t GzipSource::read(char* out, std::size_t size) {
+  if (failed()) return -1;
   if (ended_) return 0;
   if (used_ == current_.size) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -310,8 +246,9 @@ ssize_t CompressedInput::read(char* out, std::size_t size) {
     filled_.pop_front();
     used_ = 0;
     if (current_.size < 0) {
-      failed_ = true;
-      errno = EIO;
+      // The thread has stopped at the failed chunk, and the mutex hands its
+      // inflater over to this side.
+      failure_ = inflater_->failure();
       return -1;
     }
     if (current_.size == 0) {
@@ -322,31 +259,30 @@ ssize_t CompressedInput::read(char* out, std::size_t size) {
   const std::size_t left = static_cast<std::size_t>(current_.size - used_);
   const std::size_t count = size < left ? size : left;
   std::memcpy(out, current_.bytes.get() + used_, count);
-  used_ += static_cast<ssize_t>(count);
-  position_ += static_cast<off64_t>(count);
-  return static_cast<ssize_t>(count);
+  used_ += static_cast<std::ptrdiff_t>(count);
+  position_ += count;
+  return static_cast<std::ptrdiff_t>(count);
 }
 
-bool CompressedInput::seek(off64_t target) {
-  if (target == position_) return true;
-  if (failed_ || target < 0) return false;
+bool GzipSource::rewind() {
+  if (failed()) return false;
+  if (position_ == 0) return true;
   stopInflating();
   // The thread has inflated ahead of the reader, and what it inflated is
   // gone: go from the top.
-  inflater_->restart();
-  const bool reached = inflater_->seek(target);
-  if (reached) position_ = target;
+  const bool restarted = inflater_->restart();
+  if (restarted) position_ = 0;
   startInflating();
-  return reached;
+  return restarted;
 }
 
-void CompressedInput::startInflating() {
+void GzipSource::startInflating() {
   stopping_ = false;
   ended_ = false;
   inflating_ = std::thread([this] { inflateAhead(); });
 }
 
-void CompressedInput::stopInflating() {
+void GzipSource::stopInflating() {
   if (!inflating_.joinable()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -361,94 +297,20 @@ void CompressedInput::stopInflating() {
   used_ = 0;
 }
 
-// The compressed streams open now, so that the line reader can learn why a
-// read failed. Never destroyed: a run state may close its streams while the
-// program exits.
-struct Registry {
-  std::mutex mutex;
-  std::unordered_map<std::FILE*, CompressedInput*> streams;
-};
-Registry& registry() {
-  static auto* open_streams = new Registry;
-  return *open_streams;
-}
-
-ssize_t readStream(void* cookie, char* buffer, std::size_t size) {
-  return static_cast<CompressedInput*>(cookie)->read(buffer, size);
-}
-
-int seekStream(void* cookie, off64_t* offset, int whence) {
-  auto* input = static_cast<CompressedInput*>(cookie);
-  off64_t target = *offset;
-  if (whence == SEEK_CUR) target += input->position();
-  if (whence == SEEK_END || !input->seek(target)) {
-    errno = EINVAL;
-    return -1;
-  }
-  *offset = input->position();
-  return 0;
-}
-
-int closeStream(void* cookie) {
-  auto* input = static_cast<CompressedInput*>(cookie);
-  {
-    const std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().streams.erase(input->stream);
-  }
-  delete input;
-  return 0;
-}
-
-// Makes the stream over `inflater`. On failure the file that the inflater
-// reads is left open for the caller.
-std::FILE* openStream(std::unique_ptr<Inflater> inflater) {
-  Inflater& raw = *inflater;
-  if (!raw.start()) {
-    raw.disownFile();
-    errno = ENOMEM;
-    return nullptr;
-  }
-  raw.checkAhead();
-  auto input = std::make_unique<CompressedInput>(std::move(inflater));
-  std::FILE* stream = nullptr;
-  if (input->start()) {
-    const cookie_io_functions_t functions{readStream, nullptr, seekStream, closeStream};
-    stream = fopencookie(input.get(), "r", functions);
-  } else {
-    errno = ENOMEM;
-  }
-  if (stream == nullptr) {
-    raw.disownFile();
-    return nullptr;
-  }
-  input->stream = stream;
-  input->startInflating();
-  const std::lock_guard<std::mutex> lock(registry().mutex);
-  registry().streams[stream] = input.release();
-  return stream;
-}
-
 }  // namespace
 
 bool isCompressed(const unsigned char* bytes, std::size_t size) {
   return size >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
 }
 
-std::FILE* compressedFileStream(const std::string& path, int fd) {
-  return openStream(std::make_unique<Inflater>(path, fd));
-}
-
-std::FILE* compressedBytesStream(const std::string& path, std::string bytes) {
-  return openStream(std::make_unique<Inflater>(path, std::move(bytes)));
-}
-
-void checkCompressedStream(std::FILE* file) {
-  const std::lock_guard<std::mutex> lock(registry().mutex);
-  const auto found = registry().streams.find(file);
-  if (found == registry().streams.end()) return;
-  const CompressedInput& input = *found->second;
-  if (input.outOfMemory()) throw std::bad_alloc();
-  if (input.damaged()) throw DamagedInput{input.inflater().path(), input.inflater().reason()};
+std::unique_ptr<ByteSource> gzipSource(std::unique_ptr<ByteSource> compressed) {
+  auto inflater = std::make_unique<Inflater>(std::move(compressed));
+  if (!inflater->start()) return nullptr;
+  inflater->checkAhead();
+  auto source = std::make_unique<GzipSource>(std::move(inflater));
+  if (!source->start()) return nullptr;
+  source->startInflating();
+  return source;
 }
 
 }  // namespace tarvelin

@@ -5,48 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <memory>
 #include <new>
 
+#include "engine/io/byte_sources.h"
 #include "engine/io/compressed_input.h"
 
 namespace tarvelin {
 namespace {
 
-// The contents of an input read once, behind a stream of its own.
-struct MemoryInput {
-  std::string data;
-  std::size_t position = 0;
-};
-
-ssize_t readMemory(void* cookie, char* buffer, std::size_t size) {
-  auto* input = static_cast<MemoryInput*>(cookie);
-  const std::size_t left = input->data.size() - input->position;
-  const std::size_t count = size < left ? size : left;
-  std::memcpy(buffer, input->data.data() + input->position, count);
-  input->position += count;
-  return static_cast<ssize_t>(count);
-}
-
-int seekMemory(void* cookie, off64_t* offset, int whence) {
-  auto* input = static_cast<MemoryInput*>(cookie);
-  off64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<off64_t>(input->position);
-  if (whence == SEEK_END) base = static_cast<off64_t>(input->data.size());
-  const off64_t target = base + *offset;
-  if (target < 0 || target > static_cast<off64_t>(input->data.size())) {
-    errno = EINVAL;
-    return -1;
-  }
-  input->position = static_cast<std::size_t>(target);
-  *offset = target;
-  return 0;
-}
-
-int closeMemory(void* cookie) {
-  delete static_cast<MemoryInput*>(cookie);
-  return 0;
-}
+constexpr const char* kDamagedInput = "Unable to read compressed file %s";
+constexpr const char* kUnreadableInput = "Unable to read file %s";
 
 // Reads everything `fd` gives until its end. False with errno on a read
 // error or when memory runs out.
@@ -68,74 +37,109 @@ bool readAll(int fd, std::string& data) {
   }
 }
 
-std::FILE* memoryStream(std::string data) {
-  auto* input = new (std::nothrow) MemoryInput;
-  if (input == nullptr) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  input->data = std::move(data);
-  const cookie_io_functions_t functions{readMemory, nullptr, seekMemory, closeMemory};
-  std::FILE* stream = fopencookie(input, "r", functions);
-  if (stream == nullptr) delete input;
-  return stream;
-}
-
-std::FILE* regularFileStream(const std::string& path, int fd) {
+// The regular file open on `fd`, which the source takes over (also when
+// it fails to be made).
+std::unique_ptr<ByteSource> regularFileSource(int fd) {
   unsigned char magic[2];
   ssize_t got = 0;
   do {
     got = ::pread(fd, magic, sizeof magic, 0);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return nullptr;
-  if (isCompressed(magic, static_cast<std::size_t>(got))) return compressedFileStream(path, fd);
-  return fdopen(fd, "r");
+  if (got < 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::unique_ptr<ByteSource> file = fileSource(fd);
+  if (!isCompressed(magic, static_cast<std::size_t>(got))) return file;
+  std::unique_ptr<ByteSource> inflated = gzipSource(std::move(file));
+  if (inflated == nullptr) errno = ENOMEM;
+  return inflated;
 }
 
-// An input that cannot be read twice, read once; compressed bytes stay
-// compressed in memory.
-std::FILE* onceReadStream(const std::string& path, int fd) {
+// Bytes held in memory; compressed bytes stay compressed there.
+std::unique_ptr<ByteSource> bytesSource(std::string bytes) {
+  const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+  const bool compressed = isCompressed(first, bytes.size());
+  std::unique_ptr<ByteSource> memory = memorySource(std::move(bytes));
+  if (!compressed) return memory;
+  std::unique_ptr<ByteSource> inflated = gzipSource(std::move(memory));
+  if (inflated == nullptr) errno = ENOMEM;
+  return inflated;
+}
+
+std::unique_ptr<ByteSource> openSource(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  if (S_ISREG(info.st_mode)) return regularFileSource(fd);
+  // An input that cannot be read twice, read once.
   std::string data;
-  if (!readAll(fd, data)) return nullptr;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-  if (isCompressed(bytes, data.size())) return compressedBytesStream(path, std::move(data));
-  return memoryStream(std::move(data));
+  const bool read = readAll(fd, data);
+  const int error = errno;
+  ::close(fd);
+  if (!read) {
+    errno = error;
+    return nullptr;
+  }
+  return bytesSource(std::move(data));
 }
 
 }  // namespace
 
-std::FILE* openInput(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
+ByteSource* openInput(const std::string& path) {
+  try {
+    return openSource(path).release();
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
     return nullptr;
   }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return nullptr;
-  }
-  std::FILE* stream =
-      S_ISREG(info.st_mode) ? regularFileStream(path, fd) : onceReadStream(path, fd);
-  // A compressed file's stream keeps the descriptor, a plain file's stream
-  // is made on it; a stream read once no longer needs it.
-  if (stream == nullptr || !S_ISREG(info.st_mode)) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-  }
-  return stream;
 }
 
-void checkInput(std::FILE* file) { checkCompressedStream(file); }
+ByteSource* bytesInput(std::string bytes) {
+  try {
+    return bytesSource(std::move(bytes)).release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 bool inputExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// A read error is no end of the file either: taken for one, the input
+// would come out shorter without a word.
+bool ReadingHost::spoilt() const { return input_.failure().kind != ReadFailure::Kind::None; }
+
+bool ReadingHost::intact() {
+  if (!spoilt()) return true;
+  if (!shown_) {
+    shown_ = true;
+    const ReadFailure& failure = input_.failure();
+    if (failure.kind == ReadFailure::Kind::OutOfMemory) {
+      MemoryFail(host_, "the calculation");
+    } else if (failure.kind == ReadFailure::Kind::Unreadable) {
+      showError(host_, format(kUnreadableInput, path_.c_str()), path_ + ": " + failure.reason);
+    } else {
+      showError(host_, format(kDamagedInput, path_.c_str()), path_ + ": " + failure.reason);
+    }
+  }
+  return false;
+}
+
+Answer ReadingHost::showMessage(const Message& message) {
+  // The readers show error boxes only, which OK closes.
+  if (spoilt()) return Answer::Ok;
+  return host_.showMessage(message);
 }
 
 }  // namespace tarvelin

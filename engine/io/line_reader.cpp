@@ -1,36 +1,78 @@
 #include "engine/io/line_reader.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <new>
+#include <cstring>
 
-#include "engine/io/input_files.h"
 #include "engine/io/printable_text.h"
 
 namespace tarvelin {
+namespace {
 
-LineReader::~LineReader() { std::free(data_); }
+// What the reader asks of its source at a time: large enough that a line
+// costs a read only now and then. The buffer of two pieces stays below the
+// 128 KiB from which glibc's malloc maps a block of its own: freeing such a
+// block raises that bound for the rest of the run, and the alignment store's
+// blocks then pack worse (5 MB more at the peak of a 50 MB Clustal file).
+constexpr std::size_t kPiece = std::size_t{1} << 15;
 
-bool LineReader::read() {
-  errno = 0;
-  const ssize_t got = getline(&data_, &capacity_, file_);
-  // A line too long for the memory at hand is no end of the file: taken for
-  // one, the rest of the input would be lost without a word.
-  if (got < 0 && errno == ENOMEM) throw std::bad_alloc();
-  // A compressed input that proves damaged must not hand its reader the
-  // partial line before the damage, nor a false end of the file.
-  if (std::ferror(file_)) checkInput(file_);
+}  // namespace
+
+bool LineReader::readMore() {
+  if (source_done_) return false;
+  if (start_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
+  }
+  // One byte stays free past the bytes read, for the NUL of a last line
+  // without a line end.
+  if (capacity_ - end_ < kPiece + 1) {
+    const std::size_t capacity = capacity_ == 0 ? 2 * kPiece : 2 * capacity_;
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (end_ > 0) std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+  }
+  const std::ptrdiff_t got = source_->read(buffer_.get() + end_, capacity_ - end_ - 1);
   if (got <= 0) {
-    length_ = 0;
-    newline_ = false;
+    source_done_ = true;
     return false;
   }
-  length_ = static_cast<std::size_t>(got);
-  newline_ = data_[length_ - 1] == '\n';
-  if (newline_) {
-    --length_;
-    if (length_ > 0 && data_[length_ - 1] == '\r') --length_;
+  end_ += static_cast<std::size_t>(got);
+  return true;
+}
+
+bool LineReader::read() {
+  std::size_t searched = start_;
+  for (;;) {
+    const char* from = buffer_.get() + searched;
+    const void* found = searched < end_ ? std::memchr(from, '\n', end_ - searched) : nullptr;
+    if (found != nullptr) {
+      data_ = buffer_.get() + start_;
+      const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data_);
+      length_ = newline;
+      newline_ = true;
+      start_ += newline + 1;
+      break;
+    }
+    const std::size_t pending = end_ - start_;
+    if (!readMore()) {
+      // A failure cuts the text it stops in: that is no line.
+      if (pending == 0 || source_->failed()) {
+        data_ = nullptr;
+        length_ = 0;
+        newline_ = false;
+        start_ = end_;
+        return false;
+      }
+      data_ = buffer_.get() + start_;
+      length_ = pending;
+      newline_ = false;
+      start_ = end_;
+      break;
+    }
+    searched = start_ + pending;
   }
+  if (newline_ && length_ > 0 && data_[length_ - 1] == '\r') --length_;
   data_[length_] = '\0';
   ++number_;
   return true;

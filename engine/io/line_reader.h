@@ -4,24 +4,29 @@
 // A final line without a line end is a line like any other.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/byte_source.h"
+
 namespace tarvelin {
 
+// The reader takes its bytes from `source` in large pieces, ahead of the
+// line it hands out: one line reader reads a source from where it stands to
+// its end, and a second reading of it rewinds it first.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* file) : file_(file) {}
+  explicit LineReader(ByteSource* source) : source_(source) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
-  ~LineReader();
 
-  // Reads the next line. Returns false at the end of the file (or on a read
-  // error) when nothing more could be read. Throws DamagedInput (see
-  // input_files.h) when the file is a compressed input whose data are
-  // damaged, and std::bad_alloc when the line does not fit in memory.
+  // Reads the next line. Returns false at the end of the file, and when the
+  // source fails (failed() then says so): the text that a failure cuts
+  // short is never handed out as a line.
   bool read();
+  bool failed() const { return source_->failed(); }
 
   // The current line without its line end; NUL-terminated for the scanf family.
   std::string_view text() const { return {data_, length_}; }
@@ -36,9 +41,17 @@ class LineReader {
   std::string asRead(std::size_t at = 0) const;
 
  private:
-  std::FILE* file_;
-  char* data_ = nullptr;
+  // Makes the bytes from start_ on the first of the buffer and reads more
+  // after them; false at the end of the source or on its failure.
+  bool readMore();
+
+  ByteSource* source_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
+  std::size_t start_ = 0;  // the first byte not yet handed out
+  std::size_t end_ = 0;    // the end of the bytes read
+  bool source_done_ = false;
+  char* data_ = nullptr;
   std::size_t length_ = 0;
   bool newline_ = false;
   long number_ = 0;

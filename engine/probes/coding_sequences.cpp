@@ -48,7 +48,7 @@ bool readNucleotideAlignment(RunState& scratch, RunHost& host, const std::string
   if (format == AlignmentFormat::BlockInterleaved) {
     ok = ReadSeq(scratch, host, scratch.fin, scratch.nseq, scratch.num, 1) != 0 && allocate();
     if (ok) {
-      std::rewind(scratch.fin);
+      scratch.fin->rewind();
       ok = ReadSeq(scratch, host, scratch.fin, scratch.nseq, scratch.num, 0) != 0;
     }
   } else {

@@ -262,6 +262,26 @@ std::optional<StructureEnergy> melted(const Best& found, Melting melting) {
   return StructureEnergy{found.energy.dH, found.energy.dS, melting(found.energy) - kKelvin};
 }
 
+// Of the structures a search finds, the one that melts last: starting from
+// `found`, search again at its melting temperature; a structure of lower free
+// energy there melts higher (Dinkelbach's iteration for the largest ratio
+// dH / dS), so repeat until none does. Each step raises the temperature, and
+// the structures are finitely many, so it ends; in practice after two or three.
+template <typename Melting, typename Search>
+Best highestMelting(Best found, Melting melting, Search search) {
+  if (!found.found || !(found.energy.dH < 0)) return found;
+  double kelvin = melting(found.energy);
+  for (int step = 0; step < 32 && kelvin > 0; ++step) {
+    const Best next = search(kelvin);
+    if (!next.found || !(next.energy.dH < 0)) break;
+    const double higher = melting(next.energy);
+    if (!(higher > kelvin + 1e-9)) break;
+    found = next;
+    kelvin = higher;
+  }
+  return found;
+}
+
 double saltPerPair(const MeltConditions& conditions) {
   return 0.368 * std::log(sodiumEquivalent(conditions) / 1000);
 }
@@ -360,7 +380,11 @@ std::optional<StructureEnergy> bestHairpin(const int* bases, long length,
   // A fold whose free energy at 37 degrees C is not below 0 does not form
   // there; one strand alone has no concentration to shift that.
   if (found.found && !(freeEnergy(found.energy, kReference) < 0)) return std::nullopt;
-  return melted(found, [](const NnTerm& e) { return 1000 * e.dH / e.dS; });
+  auto melting = [](const NnTerm& e) { return 1000 * e.dH / e.dS; };
+  const Best highest = highestMelting(found, melting, [&](double kelvin) {
+    return foldSearch(bases, reversed.data(), length, kelvin, salt);
+  });
+  return melted(highest, melting);
 }
 
 Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,

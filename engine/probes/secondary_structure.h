@@ -24,12 +24,14 @@ enum class DuplexEnds {
   FirstThree  // a duplex in which the first strand's 3'-terminal base is paired
 };
 
-// The most stable fold of the `length` base codes (0..3) at `bases`: the one
-// of least free energy at 37 degrees C, one or more hairpin stems side by
-// side, with its melting temperature Tm = dH / dS (one strand folds, so no
-// concentration enters). Nothing when no fold has a free energy below 0 at
-// 37 degrees C, which includes every strand without two bases at least four
-// apart that pair.
+// The most stable fold of the `length` base codes (0..3) at `bases`, one or
+// more hairpin stems side by side: of the folds the model allows, the one that
+// melts highest, with its melting temperature Tm = dH / dS (one strand folds,
+// so no concentration enters). That is the fold still standing as the strand
+// is warmed, which is what a hairpin check asks; the fold of least free energy
+// at 37 degrees C may melt lower. Nothing when no fold has a free energy below
+// 0 at 37 degrees C, which includes every strand without two bases at least
+// four apart that pair.
 //
 // Energies: the stacks of each stem, its loops (hairpin, bulge, interior) by
 // length with terminal mismatches, the tri- and tetraloop bonuses, the

@@ -57,7 +57,7 @@ using Group = std::array<SavedLine, 4>;
 
 class DendrogramReader {
  public:
-  DendrogramReader(RunState& st, RunHost& host, std::FILE* fin) : st_(st), host_(host), in_(fin) {}
+  DendrogramReader(RunState& st, RunHost& host, ByteSource* fin) : st_(st), host_(host), in_(fin) {}
 
   bool run(long& n_nodes);
 
@@ -234,7 +234,7 @@ bool DendrogramReader::storeLabel(const SavedLine& move) {
 
 }  // namespace
 
-int read_nodes(RunState& st, RunHost& host, std::FILE* fin, long& n_nodes) {
+int read_nodes(RunState& st, RunHost& host, ByteSource* fin, long& n_nodes) {
   DendrogramReader reader(st, host, fin);
   return reader.run(n_nodes) ? 1 : 0;
 }

@@ -35,8 +35,7 @@
 // white space.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 
@@ -57,6 +56,6 @@ inline constexpr const char* kNodeCountMismatch =
 // whose detail names the file and the line the message is about. Unlike the
 // newer readers, read_nodes keeps the program's own form: the stream as an
 // argument (the weights step passes st.fin), 1 or 0.
-int read_nodes(RunState& st, RunHost& host, std::FILE* fin, long& n_nodes);
+int read_nodes(RunState& st, RunHost& host, ByteSource* fin, long& n_nodes);
 
 }  // namespace tarvelin

@@ -72,7 +72,7 @@ bool isLabelChar(char c) {
 // passed over on request.
 class Scanner {
  public:
-  explicit Scanner(std::FILE* fin) : in_(fin) {}
+  explicit Scanner(ByteSource* fin) : in_(fin) {}
 
   // Moves to the next character that is neither white space nor inside a
   // comment. False at the end of the file; commentLine() then tells whether
@@ -394,7 +394,7 @@ bool NewickReader::endBranch() {
 
 }  // namespace
 
-bool isNewick(std::FILE* fin) {
+bool isNewick(ByteSource* fin) {
   char first = '\0';
   {
     LineReader in(fin);
@@ -409,7 +409,7 @@ bool isNewick(std::FILE* fin) {
       }
     }
   }
-  std::rewind(fin);
+  fin->rewind();
   // A comment opens a tree only: a drawing begins with a letter or '%'. So a
   // tree whose comment never closes is still read as a tree, and told so.
   return first == '(' || first == '[';

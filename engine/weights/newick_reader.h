@@ -26,9 +26,9 @@
 //   joining join three at the top; a node of one child is an error.
 #pragma once
 
-#include <cstdio>
 #include <vector>
 
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 #include "engine/weights/gerstein_weights.h"
@@ -45,7 +45,7 @@ struct NewickTree {
 // True when the first character of `fin` other than white space and a byte
 // order mark is "(" or the "[" of a comment, so that the file is a Newick
 // tree and not a drawing. Rewinds `fin` either way.
-bool isNewick(std::FILE* fin);
+bool isNewick(ByteSource* fin);
 
 // Reads the tree file st.figfile into `tree`, and the leaves' labels into
 // st.leaf_names in file order. The tree must have st.nseq leaves; the reader

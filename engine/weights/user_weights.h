@@ -11,6 +11,7 @@
 // hold.
 #pragma once
 
+#include "engine/core/byte_source.h"
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
 

@@ -48,9 +48,11 @@ bool readUserFile(RunState& st, RunHost& host) {
     return false;
   }
   std::fprintf(st.fout, "Weightings from file %s\n", st.userfile.c_str());
-  const bool ok = readUserWeights(st, host);
+  ReadingHost reading(host, *st.fin, st.userfile);
+  const bool read = readUserWeights(st, reading);
+  const bool intact = reading.intact();
   closeStream(st.fin);
-  return ok;
+  return intact && read;
 }
 
 // The reader matches a foot to the first node within 0.01 of its height, so
@@ -106,9 +108,10 @@ bool isTree(RunState& st, RunHost& host, long n_nodes) {
   return false;
 }
 
-bool readDrawnTree(RunState& st, RunHost& host) {
+bool readDrawnTree(RunState& st, ReadingHost& host) {
   long n_nodes = 0;
   bool ok = read_nodes(st, host, st.fin, n_nodes) != 0;
+  ok = host.intact() && ok;
   if (ok && n_nodes != st.nseq - 1) {
     showError(host, kNodeCountMismatch);
     ok = false;
@@ -118,9 +121,10 @@ bool readDrawnTree(RunState& st, RunHost& host) {
   return ok;
 }
 
-bool readNewickTree(RunState& st, RunHost& host) {
+bool readNewickTree(RunState& st, ReadingHost& host) {
   NewickTree tree;
-  if (!readNewick(st, host, tree)) return false;
+  const bool read = readNewick(st, host, tree);
+  if (!host.intact() || !read) return false;
   if (tree.negative_lengths > 0) {
     std::fprintf(st.fout, "Negative branch lengths counted as 0: %ld\n", tree.negative_lengths);
   }
@@ -137,7 +141,8 @@ bool readFigureFile(RunState& st, RunHost& host) {
   }
   std::fputs("Weights by Gerstein algorithm (J Mol Biol (1994) 236 1067-1078)\n", st.fout);
   std::fprintf(st.fout, "Tree data from %s\n", st.figfile.c_str());
-  const bool ok = isNewick(st.fin) ? readNewickTree(st, host) : readDrawnTree(st, host);
+  ReadingHost reading(host, *st.fin, st.figfile);
+  const bool ok = isNewick(st.fin) ? readNewickTree(st, reading) : readDrawnTree(st, reading);
   closeStream(st.fin);
   return ok;
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/run_driver.h"
+#include "tests/support/alignment_generator.h"
 #include "tests/support/batch_fixture.h"
 #include "tests/support/codon_fixture.h"
 #include "tests/support/gzip.h"
@@ -64,6 +65,18 @@ class BatchFailures : public BatchTest {
 };
 
 std::string cutShort(const std::string& bytes) { return bytes.substr(0, bytes.size() - 12); }
+
+// An alignment far larger than what is inflated before the first line is
+// read (4 MB), cut at nine tenths of its compressed bytes: the reader meets
+// the damage inside a record, where the false end alone would make it
+// complain of the record.
+std::string largeCutShort(testing::Layout layout) {
+  const std::string plain = "large.plain";
+  EXPECT_TRUE(testing::GeneratedAlignment(1500, 4000).write(plain, layout));
+  const std::string bytes = gzip(readFile(plain));
+  std::filesystem::remove(plain);
+  return bytes.substr(0, bytes.size() * 9 / 10);
+}
 
 const std::string kForced = "Output file small.out already exists: overwritten (--force)\n";
 const std::string kStretchRule =
@@ -229,6 +242,14 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
        [&] { dir_.write("cut.msf.gz", cutShort(gzip(readFile("small.msf")))); },
        {"--alignment", "cut.msf.gz", "--output", "X.out"},
        "Unable to read compressed file cut.msf.gz\ncut.msf.gz: unexpected end of file\n"},
+      {"damaged large compressed alignment, read twice",
+       [&] { dir_.write("cut.msf.gz", largeCutShort(testing::Layout::BlockInterleaved)); },
+       {"--alignment", "cut.msf.gz", "--output", "X.out"},
+       "Unable to read compressed file cut.msf.gz\ncut.msf.gz: unexpected end of file\n"},
+      {"damaged large compressed alignment, read once",
+       [&] { dir_.write("cut.fasta.gz", largeCutShort(testing::Layout::Fasta)); },
+       {"--alignment", "cut.fasta.gz", "--output", "X.out"},
+       "Unable to read compressed file cut.fasta.gz\ncut.fasta.gz: unexpected end of file\n"},
       {"damaged compressed codon table",
        [&] { dir_.write("cut.cod.gz", cutShort(gzip(readFile("graded.cod")))); },
        {"--codons", "cut.cod.gz", "--force"},

@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState st;
   fuzzing::QuietHost host;
   st.msffile = "fuzz.msf";
-  std::FILE* counting = fuzzing::openBytes(first);
-  const int counted = ReadSeq(st, host, counting, st.nseq, st.num, 1);
-  std::fclose(counting);
+  const std::unique_ptr<ByteSource> counting = fuzzing::openBytes(first);
+  if (counting == nullptr) return 0;
+  const int counted = ReadSeq(st, host, counting.get(), st.nseq, st.num, 1);
   if (counted == 0 || st.nseq * st.num > fuzzing::kMaxResidues) return 0;
   st.NSEQ = st.nseq;
   st.NUM = st.num;
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       !st.names.allocate(st.NSEQ, st.allocation_hook)) {
     return 0;
   }
-  std::FILE* filling = fuzzing::openBytes(second);
-  ReadSeq(st, host, filling, st.nseq, st.num, 0);
-  std::fclose(filling);
+  const std::unique_ptr<ByteSource> filling = fuzzing::openBytes(second);
+  if (filling == nullptr) return 0;
+  ReadSeq(st, host, filling.get(), st.nseq, st.num, 0);
   return 0;
 }

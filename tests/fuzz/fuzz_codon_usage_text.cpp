@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   st.codfile = "fuzz.txt";
   st.genetic_code = findGeneticCode(static_cast<long>(size % 40));
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  st.fin = fuzzing::openBytes(bytes);
+  st.fin = fuzzing::openBytes(bytes).release();
+  if (st.fin == nullptr) return 0;
   recogniseCodonLayout(st.fin);
   readCodonUsageText(st, host);
   closeStream(st.fin);

@@ -7,10 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState st;
   fuzzing::QuietHost host;
   st.codfile = "fuzz.cod";
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::FILE* file = fuzzing::openBytes(bytes);
-  ReadCodon(st, host, file);
-  std::fclose(file);
+  const std::unique_ptr<ByteSource> file =
+      fuzzing::openBytes(std::string(reinterpret_cast<const char*>(data), size));
+  if (file == nullptr) return 0;
+  ReadCodon(st, host, file.get());
   int bases[3 * 21 * 8];
   long n = 0;
   for (int r = 0; r < 21; ++r) {

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::QuietHost host;
   st.codfile = "fuzz.cut";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  st.fin = fuzzing::openBytes(bytes);
+  st.fin = fuzzing::openBytes(bytes).release();
+  if (st.fin == nullptr) return 0;
   readEmbossCodonTable(st, host);
   closeStream(st.fin);
   return 0;

@@ -1,5 +1,5 @@
 // What the fuzz targets share: a host that answers every question without a
-// user, and a way to give bytes to a reader as an open stream.
+// user, and a way to give bytes to a reader as an open input.
 #pragma once
 
 #include <unistd.h>
@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/core/run_host.h"
 #include "engine/core/run_state.h"
+#include "engine/io/input_files.h"
 #include "engine/weights/weights.h"
 
 namespace tarvelin::fuzzing {
@@ -30,14 +32,12 @@ class QuietHost : public RunHost {
   }
 };
 
-// The bytes as a stream; /dev/null for no bytes (fmemopen refuses size 0).
-// The stream reads `bytes` where they lie, so they must outlive it: a
-// temporary is refused.
-inline std::FILE* openBytes(const std::string& bytes) {
-  if (bytes.empty()) return std::fopen("/dev/null", "r");
-  return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+// The bytes as an input the program read from a pipe: inflated when they
+// are compressed, so that every reader meets compressed data too, intact
+// and damaged. nullptr when memory runs out.
+inline std::unique_ptr<ByteSource> openBytes(std::string bytes) {
+  return std::unique_ptr<ByteSource>(bytesInput(std::move(bytes)));
 }
-std::FILE* openBytes(std::string&& bytes) = delete;
 
 // Splits the input at the first occurrence of `marker`: the part before it,
 // and after it (or the whole input twice when the marker is absent).

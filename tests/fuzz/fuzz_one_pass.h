@@ -16,7 +16,8 @@ inline int readInOnePass(OnePassReader reader, const std::uint8_t* data, std::si
   AlignmentStore store;
   RunState st;
   st.msffile = "fuzz.aln";
-  st.fin = openBytes(bytes);
+  st.fin = openBytes(bytes).release();
+  if (st.fin == nullptr) return 0;
   const bool read = reader(st, host, store);
   closeStream(st.fin);
   if (!read || store.sequences() * store.length(0) > kMaxResidues) return 0;

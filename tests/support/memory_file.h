@@ -1,29 +1,31 @@
-// Text given to a reader as an open stream, without touching the disk.
+// Text given to a reader as an open input, without touching the disk.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
+
+#include "engine/io/byte_sources.h"
 
 namespace tarvelin::testing {
 
 class MemoryFile {
  public:
-  explicit MemoryFile(std::string text) : text_(std::move(text)) {
-    // fmemopen cannot open an empty buffer for reading on every libc; /dev/null can.
-    file_ =
-        text_.empty() ? std::fopen("/dev/null", "r") : fmemopen(text_.data(), text_.size(), "r");
-  }
-  ~MemoryFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
+  explicit MemoryFile(std::string text) : source_(memorySource(std::move(text))) {}
 
-  std::FILE* get() const { return file_; }
+  ByteSource* get() const { return source_.get(); }
+
+  // The bytes not read yet, read now: where a reader left the input.
+  std::string unread() const {
+    std::string rest;
+    char piece[4096];
+    for (std::ptrdiff_t got; (got = source_->read(piece, sizeof piece)) > 0;) {
+      rest.append(piece, static_cast<std::size_t>(got));
+    }
+    return rest;
+  }
 
  private:
-  std::string text_;
-  std::FILE* file_;
+  std::unique_ptr<ByteSource> source_;
 };
 
 }  // namespace tarvelin::testing

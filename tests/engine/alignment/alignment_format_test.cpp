@@ -41,9 +41,7 @@ TEST(AlignmentFormat, TellsTheLayoutByTheFirstLineThatIsNotEmpty) {
     MemoryFile file(c.text);
     EXPECT_EQ(recogniseAlignment(file.get()), c.format) << ::testing::PrintToString(c.text);
     // The reader gets the file from its start.
-    std::string again(c.text.size(), '\0');
-    EXPECT_EQ(std::fread(again.data(), 1, again.size(), file.get()), c.text.size());
-    EXPECT_EQ(again, c.text);
+    EXPECT_EQ(file.unread(), c.text);
   }
 }
 

@@ -43,7 +43,7 @@ TEST(CodonLayouts, AreRecognisedByWhatTheFileHolds) {
     SCOPED_TRACE(c.what);
     MemoryFile file(c.text);
     EXPECT_EQ(recogniseCodonLayout(file.get()), c.layout);
-    EXPECT_EQ(std::ftell(file.get()), 0);
+    EXPECT_EQ(file.unread(), c.text);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <optional>
+#include <memory>
 #include <thread>
 
 #include "engine/io/input_files.h"
@@ -19,28 +19,25 @@ using testing::TempDir;
 
 struct Reading {
   std::string text;  // the lines read, each with "\n"
-  std::optional<DamagedInput> damage;
+  ReadFailure failure;
 };
 
-// Reads `file` through the line reader to its end or to the damage.
-Reading readLines(std::FILE* file) {
+// Reads `input` through the line reader to its end or to the damage.
+Reading readLines(ByteSource* input) {
   Reading r;
-  try {
-    LineReader in(file);
-    while (in.read()) r.text.append(in.text()).append("\n");
-  } catch (const DamagedInput& damage) {
-    r.damage = damage;
-  }
+  LineReader in(input);
+  while (in.read()) r.text.append(in.text()).append("\n");
+  r.failure = input->failure();
   return r;
 }
 
+bool damaged(const Reading& r) { return r.failure.kind == ReadFailure::Kind::Damaged; }
+
 Reading readInput(const std::string& path) {
-  std::FILE* file = openInput(path);
-  EXPECT_NE(file, nullptr) << path;
-  if (file == nullptr) return {};
-  Reading r = readLines(file);
-  std::fclose(file);
-  return r;
+  const std::unique_ptr<ByteSource> input(openInput(path));
+  EXPECT_NE(input, nullptr) << path;
+  if (input == nullptr) return {};
+  return readLines(input.get());
 }
 
 // Numbered lines, `count` of them, for inputs larger than zlib's buffers.
@@ -76,7 +73,7 @@ TEST_F(CompressedInput, ReadsEveryMemberAndIgnoresWhatFollowsTheLast) {
   };
   for (const Case& c : cases) {
     const Reading r = readInput(dir_.write("in.gz", c.bytes));
-    EXPECT_FALSE(r.damage) << c.what << ": " << r.damage->reason;
+    EXPECT_FALSE(damaged(r)) << c.what << ": " << r.failure.reason;
     EXPECT_EQ(r.text, c.text) << c.what;
   }
 }
@@ -97,20 +94,21 @@ TEST_F(CompressedInput, RewindsToTheFirstLine) {
     }
     ::close(ends[1]);
   });
-  std::FILE* piped = openInput("/dev/fd/" + std::to_string(ends[0]));
+  const std::unique_ptr<ByteSource> piped(openInput("/dev/fd/" + std::to_string(ends[0])));
   writer.join();
   ::close(ends[0]);
-  std::FILE* stored = openInput(file);
-  for (std::FILE* input : {stored, piped}) {
+  const std::unique_ptr<ByteSource> stored(openInput(file));
+  for (ByteSource* input : {stored.get(), piped.get()}) {
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(readLines(input).text, text);
-    std::rewind(input);
-    char line[64];
-    ASSERT_NE(std::fgets(line, sizeof line, input), nullptr);
-    EXPECT_STREQ(line, "line 0 ACDEFGHIKLMNPQRSTVWY\n");
-    std::rewind(input);
+    ASSERT_TRUE(input->rewind());
+    {
+      LineReader in(input);
+      ASSERT_TRUE(in.read());
+      EXPECT_EQ(in.text(), "line 0 ACDEFGHIKLMNPQRSTVWY");
+    }
+    ASSERT_TRUE(input->rewind());
     EXPECT_EQ(readLines(input).text, text);
-    std::fclose(input);
   }
 }
 
@@ -138,17 +136,14 @@ TEST_F(CompressedInput, DamageInASmallFileShowsAtTheFirstLine) {
   };
   for (const Case& c : cases) {
     const std::string path = dir_.write("bad.gz", c.bytes);
-    std::FILE* file = openInput(path);
-    ASSERT_NE(file, nullptr) << c.what;
-    LineReader in(file);
-    try {
-      in.read();
-      ADD_FAILURE() << c.what << ": read " << in.text();
-    } catch (const DamagedInput& damage) {
-      EXPECT_EQ(damage.path, path) << c.what;
-      EXPECT_EQ(damage.reason, c.reason) << c.what;
-    }
-    std::fclose(file);
+    const std::unique_ptr<ByteSource> input(openInput(path));
+    ASSERT_NE(input, nullptr) << c.what;
+    LineReader in(input.get());
+    EXPECT_FALSE(in.read()) << c.what << ": read " << in.text();
+    EXPECT_TRUE(in.failed()) << c.what;
+    EXPECT_EQ(input->failure().kind, ReadFailure::Kind::Damaged) << c.what;
+    EXPECT_EQ(input->failure().reason, c.reason) << c.what;
+    EXPECT_FALSE(input->rewind()) << c.what;
   }
 }
 
@@ -158,8 +153,8 @@ TEST_F(CompressedInput, DamageInALargeFileStopsTheLineItCuts) {
   const std::string text = numberedLines(400000);
   const std::string bytes = gzip(text);
   const Reading r = readInput(dir_.write("cut.gz", bytes.substr(0, bytes.size() * 3 / 4)));
-  ASSERT_TRUE(r.damage);
-  EXPECT_EQ(r.damage->reason, "unexpected end of file");
+  ASSERT_TRUE(damaged(r));
+  EXPECT_EQ(r.failure.reason, "unexpected end of file");
   EXPECT_GT(r.text.size(), std::size_t{4} << 20);
   EXPECT_EQ(r.text, text.substr(0, r.text.size()));
 }
@@ -168,7 +163,7 @@ TEST_F(CompressedInput, APlainFileStaysAsItIs) {
   for (const std::string& text :
        {std::string(""), std::string("\x1f"), std::string("\x1f\x8a\n")}) {
     const Reading r = readInput(dir_.write("plain", text));
-    EXPECT_FALSE(r.damage);
+    EXPECT_FALSE(damaged(r));
     EXPECT_EQ(r.text, text.empty() ? "" : text.back() == '\n' ? text : text + "\n");
   }
 }

@@ -178,12 +178,16 @@ TEST(NtthalComparison, AgreesOnStructuresTemperaturesAndFlags) {
   EXPECT_GE(share(same_answer, compared), 0.95);
   EXPECT_GE(share(same_flag, compared), 0.97);
   // The temperatures do not yet come within the 90 % (1 degree) and 99 %
-  // (3 degrees) that issue 17 asks for: where the two differ, they mostly
-  // choose different structures (ntthal's own hairpin-loop mismatch terms,
-  // its choice among near-equal folds). These floors keep today's agreement
-  // from slipping while that is worked on.
-  EXPECT_GE(share(within1, both), 0.60);
-  EXPECT_GE(share(within3, both), 0.70);
+  // (3 degrees) that issue 17 asks for: where the two differ, they choose
+  // different structures. ntthal gives a hairpin loop whose first two bases
+  // are Watson-Crick partners a first-mismatch term that the published tables
+  // lack, it does not form the A.T- and T.A-closed tetraloops of the bonus
+  // table, and its choice among dimers is neither the least free energy at
+  // 37 degrees C nor the highest melting temperature (docs/results.md, "How
+  // far to trust them"). Measured: 63.5 % and 72.8 %; these floors keep that
+  // agreement from slipping.
+  EXPECT_GE(share(within1, both), 0.63);
+  EXPECT_GE(share(within3, both), 0.72);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ constexpr MeltConditions kOneMolar = {1000, 0, 0, 50};
 constexpr double kR = 1.987;
 // A hairpin loop of four bases: 3.5 kcal/mol at 37 degrees C, all entropy.
 constexpr double kHairpinLoop4 = -3500 / 310.15;
+// A hairpin loop of three bases: also 3.5 kcal/mol.
+constexpr double kHairpinLoop3 = -3500 / 310.15;
 
 std::optional<StructureEnergy> hairpin(const std::string& s, const MeltConditions& c) {
   const std::vector<int> b = codes(s);
@@ -56,6 +58,13 @@ TEST(SecondaryStructure, AddsUpTheTermsOfHandCheckedStructures) {
       // The same stem round GAAT: no bonus, terminal mismatch CG/GT.
       {"tetraloop without one", hairpin("GGGCGAATGCCC", kOneMolar), -8.0 - 8.0 - 9.8 - 3.8,
        -19.9 - 19.9 - 24.4 - 9.0 + kHairpinLoop4, 0},
+      // Of two folds, the one that melts higher, not the one of least free
+      // energy at 37 degrees C: GG/CC round the triloop GCA with its bonus
+      // (GGCAC, -2.0, 0) and the terminal mismatch CC/GA of the open end
+      // flanked by A and C melts at 68.4 C (dG37 -1.17 kcal/mol), while a
+      // longer stem of this strand holds -1.35 kcal/mol but melts at 57.3 C.
+      {"the fold that melts highest", hairpin("GAAGGGCACCCCG", kOneMolar), -8.0 - 2.0 - 2.7,
+       -19.9 + kHairpinLoop3 - 6.0, 0},
       // GGATCC/CCTAGG, initiation, and the A dangling 3' of the C.G end (.G/AC).
       {"dangling end", duplex("GGATCCA", "GGATCC"), -39.6 + 0.2 - 5.9, -104.6 - 5.7 - 16.5,
        dimerTm(-45.3, -126.8, 50e-9 / 4)},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/input_files.h"
 #include "tests/engine/weights/weights_fixture.h"
 
 namespace tarvelin {
@@ -35,7 +36,7 @@ class ReadNodes : public testing::WeightsTest {
   int read(long nseq, const std::string& figure) {
     useSequences(nseq);
     st.figfile = write("tree.fig", figure);
-    st.fin = std::fopen(st.figfile.c_str(), "r");
+    st.fin = openInput(st.figfile);
     EXPECT_NE(st.fin, nullptr);
     const int result = read_nodes(st, host, st.fin, n_nodes);
     closeStream(st.fin);
@@ -234,7 +235,7 @@ TEST_F(ReadNodes, ReportsWhenTheNodeTableCannotBeHad) {
   useSequences(2);
   st.allocation_hook.failAllocation(1);
   st.figfile = write("tree.fig", drawing(kPair) + labels(2));
-  st.fin = std::fopen(st.figfile.c_str(), "r");
+  st.fin = openInput(st.figfile);
   EXPECT_EQ(read_nodes(st, host, st.fin, n_nodes), 0);
   EXPECT_EQ(error(), "Unable to allocate memory to read\nfigure file");
   EXPECT_EQ(errorDetail(), st.figfile);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/input_files.h"
 #include "tests/engine/weights/weights_fixture.h"
 #include "tests/support/memory_file.h"
 
@@ -36,7 +37,7 @@ TEST(IsNewick, LooksAtTheFirstCharacterPastSpaceAndComments) {
     SCOPED_TRACE(c.text);
     MemoryFile file(c.text);
     EXPECT_EQ(isNewick(file.get()), c.newick);
-    EXPECT_EQ(std::ftell(file.get()), 0);
+    EXPECT_EQ(file.unread(), c.text);
   }
 }
 
@@ -45,7 +46,7 @@ class ReadNewick : public testing::WeightsTest {
   bool read(long nseq, const std::string& text) {
     useSequences(nseq);
     st.figfile = write("tree.nwk", text);
-    st.fin = std::fopen(st.figfile.c_str(), "r");
+    st.fin = openInput(st.figfile);
     EXPECT_NE(st.fin, nullptr);
     const bool result = readNewick(st, host, tree);
     closeStream(st.fin);

@@ -1,0 +1,44 @@
+// Where an input's bytes come from, beneath the line reader: a regular file,
+// bytes held in memory, a gzip decoder over either. The run state holds the
+// open input as one of these, so the readers never see the transport; the
+// sources themselves live in engine/io.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tarvelin {
+
+// Why a source gave no more bytes before the end of its data.
+struct ReadFailure {
+  enum class Kind {
+    None,         // nothing went wrong (yet)
+    Unreadable,   // the system refused a read; `reason` is its text
+    Damaged,      // compressed data that cannot be inflated; `reason` says why
+    OutOfMemory,  // inflating the data ran out of memory
+  };
+  Kind kind = Kind::None;
+  std::string reason;
+};
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+
+  // As read(2): copies up to `size` bytes (size > 0) into `out` and returns
+  // how many, 0 only at the end of the data, or -1 when the data cannot be
+  // read on; failure() then says why, and every later read returns -1 too.
+  virtual std::ptrdiff_t read(char* out, std::size_t size) = 0;
+
+  // Goes back to the first byte, so that the next read gives the data from
+  // their start again. False when the source has failed (the failure stays)
+  // or cannot go back.
+  virtual bool rewind() = 0;
+
+  // What stopped the reading; Kind::None while nothing has.
+  virtual const ReadFailure& failure() const = 0;
+
+  bool failed() const { return failure().kind != ReadFailure::Kind::None; }
+};
+
+}  // namespace tarvelin
