@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+#include "engine/io/printable_text.h"
+
 namespace tarvelin {
 
 namespace {
@@ -64,7 +66,9 @@ AlignmentStore::~AlignmentStore() = default;
 long AlignmentStore::addSequence(std::string name) {
   const long row = sequences();
   if (row % kBandRows == 0) bands_.push_back(std::make_unique<Band>());
-  names_.push_back(std::move(name));
+  // A name is printed in the report, the pages and the table; a control
+  // byte in it (a NUL above all) is shown as every message shows one.
+  names_.push_back(printableText(name));
   lengths_.push_back(0);
   return row;
 }

@@ -1,7 +1,10 @@
 #include "engine/probes/probe_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <new>
+#include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
@@ -45,7 +48,9 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   row.gc_percent = 100.0 * static_cast<double>(gc) / static_cast<double>(length);
   if (every_base) {
     row.tm_legacy = getmelt(bases, length);
-    row.tm = meltingTemperature(bases, length, options.conditions);
+    // Below absolute zero the figure is no temperature: the field stays empty.
+    const double tm = meltingTemperature(bases, length, options.conditions);
+    if (tm >= kAbsoluteZero) row.tm = tm;
   }
 
   row.degenerate = probe.letters;
@@ -53,8 +58,8 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   return row;
 }
 
-ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
-                   const CodingSequences* cds) {
+ProbeTable headOf(const RunState& st, const ProbeTableOptions& options,
+                  const CodingSequences* cds) {
   ProbeTable table;
   table.program = kProgram;
   table.version = TARVELIN_VERSION;
@@ -69,29 +74,47 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
     table.cds_with = cds->with;
     table.cds_without = cds->without;
   }
-  table.rows.resize(static_cast<std::size_t>(st.nindex));
+  return table;
+}
 
-  // The column bit sets are built as the windows move along the
-  // stretch, so the rows are made in the order of their start positions.
-  std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
-  for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
+// The rows of the report's ranks first + 1 to first + count, in that order,
+// as the report ranks them (rank and score_rank alike). The column bit sets
+// are built as the windows move along the stretch, so the rows are made in
+// the order of their start positions.
+void makeRows(const RunState& st, const ProbeTableOptions& options, const CodingSequences* cds,
+              long first, long count, std::vector<ProbeTableRow>& rows) {
+  rows.assign(static_cast<std::size_t>(count), {});
+  std::vector<std::pair<long, long>> by_start;  // (start, index in rows)
+  by_start.reserve(static_cast<std::size_t>(count));
+  for (long i = 0; i < count; ++i) by_start.emplace_back(st.index_w[first + i], i);
+  std::sort(by_start.begin(), by_start.end());
   TableCoverageColumns coverage(st, options);
-  for (long j = 0; j < st.nwindow; ++j) {
-    const long k = rank_of_start[static_cast<std::size_t>(j)];
-    if (k < 0) continue;
-    ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
+  for (const auto& [j, i] : by_start) {
+    ProbeTableRow& row = rows[static_cast<std::size_t>(i)];
     long matched = 0;
     const DegenerateProbe probe = coverage.probe(j, matched);
-    row = windowRow(st, options, k + 1, j, probe);
+    row = windowRow(st, options, first + i + 1, j, probe);
+    row.score_rank = row.rank;
     row.matched = matched;
     row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
     coverage.fill(row, probe);
     if (cds != nullptr) coverage.fillCds(row, probe, *cds);
   }
-  addOligoChecks(st, options, table.rows);
+  addOligoChecks(st, options, rows);
+}
+
+ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
+                   const CodingSequences* cds) {
+  ProbeTable table = headOf(st, options, cds);
+  makeRows(st, options, cds, 0, st.nindex, table.rows);
   orderRows(table.rows, options.rank_by);
   return table;
 }
+
+// Rows made at a time when they are streamed: enough that each chunk's pass
+// along the stretch is worth its column blocks, few enough that a chunk
+// weighs little beside the run.
+constexpr long kChunk = 16384;
 
 }  // namespace
 
@@ -108,6 +131,33 @@ std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOp
     MemoryFail(host, "the probe table");
     return std::nullopt;
   }
+}
+
+ProbeTable probeTableHead(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds) {
+  return headOf(st, options, cds);
+}
+
+bool forEachProbeTableRow(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds,
+                          const std::function<bool(const ProbeTableRow&)>& emit) {
+  std::vector<ProbeTableRow> rows;
+  if (options.rank_by != RankBy::Score) {
+    // Another order needs every row before the first.
+    makeRows(st, options, cds, 0, st.nindex, rows);
+    orderRows(rows, options.rank_by);
+    for (const ProbeTableRow& row : rows) {
+      if (!emit(row)) return false;
+    }
+    return true;
+  }
+  for (long first = 0; first < st.nindex; first += kChunk) {
+    makeRows(st, options, cds, first, std::min(kChunk, st.nindex - first), rows);
+    for (const ProbeTableRow& row : rows) {
+      if (!emit(row)) return false;
+    }
+  }
+  return true;
 }
 
 bool hasFlags(const ProbeTableRow& row) { return hasFlags(row.checks); }

@@ -37,4 +37,12 @@ namespace tarvelin {
 // The table as JSON text. Throws std::bad_alloc when memory runs out.
 std::string probeTableJson(const ProbeTable& table);
 
+// The same text in parts, for a writer that streams the rows: everything up
+// to the "[" of "windows" (the table's rows are not looked at), one row
+// appended to `out` (`first` for the first row), and what follows the last
+// row. Throw std::bad_alloc when memory runs out.
+std::string probeTableJsonHead(const ProbeTable& table);
+void appendProbeTableJsonRow(std::string& out, const ProbeTableRow& row, bool first);
+std::string probeTableJsonTail(bool any_rows);
+
 }  // namespace tarvelin

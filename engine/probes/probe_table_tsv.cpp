@@ -211,7 +211,7 @@ void appendRow(std::string& out, const ProbeTableRow& row) {
 
 }  // namespace
 
-std::string probeTableTsv(const ProbeTable& table, TsvComments comments) {
+std::string probeTableTsvHead(const ProbeTable& table, TsvComments comments) {
   std::string out;
   if (comments == TsvComments::Include) appendComments(out, table);
   for (const char* name : kColumns) {
@@ -219,6 +219,13 @@ std::string probeTableTsv(const ProbeTable& table, TsvComments comments) {
     out += name;
   }
   out += '\n';
+  return out;
+}
+
+void appendProbeTableTsvRow(std::string& out, const ProbeTableRow& row) { appendRow(out, row); }
+
+std::string probeTableTsv(const ProbeTable& table, TsvComments comments) {
+  std::string out = probeTableTsvHead(table, comments);
   for (const ProbeTableRow& row : table.rows) appendRow(out, row);
   return out;
 }

@@ -12,14 +12,10 @@ namespace {
 using testing::BatchResult;
 using testing::BatchTest;
 using testing::readFile;
+using testing::with;
 
 const std::vector<std::string> kGlobins = {"--alignment", "globins.msf", "--codons",
                                            "ecoli.cod",   "--max-pairs", "12"};
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 std::string maskVersion(std::string table) {
   for (const std::string& before : {std::string("# Tarvelin "), std::string("\"version\": \"")}) {

@@ -15,6 +15,7 @@ using testing::BatchResult;
 using testing::BatchTest;
 using testing::maskDate;
 using testing::readFile;
+using testing::with;
 
 // Columns 2 to 11 of the ruler alignment: column 5 is a gap in every
 // sequence, so some windows have positions without a best base.
@@ -23,11 +24,6 @@ const std::vector<std::string> kRulerRun = {"--alignment", "ruler.msf", "--codon
                                             "--window",    "8",         "--keep-gaps"};
 const std::vector<std::string> kWeightsRun = {"--alignment",        "weights_three.msf", "--codons",
                                               "weights_codons.cod", "--window",          "6"};
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 // The table with its version replaced by a fixed text, after checking that
 // the version stands where the format puts it.
@@ -145,11 +141,15 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
       {{"--na", "5."}, "--na needs a plain decimal number, not '5.'"},
       {{"--na", "50mM"}, "--na needs a plain decimal number, not '50mM'"},
       {{"--na", "inf"}, "--na needs a plain decimal number, not 'inf'"},
-      {{"--na", "0"}, "--na needs a number above 0, not '0'"},
+      {{"--na", "0"}, "--na needs a number above 0 and at most 10000, not '0'"},
+      {{"--na", "10000.5"}, "--na needs a number above 0 and at most 10000, not '10000.5'"},
+      {{"--mg", "1000.01"}, "--mg needs a number from 0 to 1000, not '1000.01'"},
+      {{"--dntp", "100000000"}, "--dntp needs a number from 0 to 1000, not '100000000'"},
+      {{"--oligo", "1000001"}, "--oligo needs a number above 0 and at most 1000000, not '1000001'"},
       {{"--mg", "nan"}, "--mg needs a plain decimal number, not 'nan'"},
       {{"--mg", "1,5"}, "--mg needs a plain decimal number, not '1,5'"},
       {{"--dntp", " 0.6"}, "--dntp needs a plain decimal number, not ' 0.6'"},
-      {{"--oligo", "0.000"}, "--oligo needs a number above 0, not '0.000'"},
+      {{"--oligo", "0.000"}, "--oligo needs a number above 0 and at most 1000000, not '0.000'"},
       {{"--oligo", std::string(400, '9')},
        "--oligo needs a plain decimal number, not '" + std::string(400, '9') + "'"},
       {{"--min-base-probability", "0"},
@@ -304,7 +304,7 @@ TEST_F(BatchTable, WeighingWithoutAWeightingChangesNothing) {
 }
 
 TEST_F(BatchTable, WeightsThatAddUpToZeroCannotWeighTheProbabilities) {
-  dir_.write("zero.wts", "seqA 1\nSeq_B -1.5\nSEQ_c 0.5\n");
+  dir_.write("zero.wts", "seqA 0\nSeq_B 0\nSEQ_c 0.0\n");
   const BatchResult listed =
       run(with(kWeightsRun, {"--output", "listed.out", "--user-weights", "zero.wts"}));
   EXPECT_EQ(listed.status, 0) << "weights that are only listed may add up to anything";
