@@ -74,6 +74,7 @@ void appendCoverageSettings(Json& json, const ProbeTableOptions& o) {
   json["clamp3"] = o.clamp3;
   json["rank_by"] = o.rank_by == RankBy::Coverage   ? "coverage"
                     : o.rank_by == RankBy::Expected ? "expected"
+                    : o.rank_by == RankBy::Checked  ? "checked"
                                                     : "score";
 }
 
@@ -101,6 +102,7 @@ std::string probeTableJson(const ProbeTable& table) {
                                   : Json(nullptr);
   json["max_structure_tm"] = table.options.check_limits.max_structure_tm;
   json["max_run"] = table.options.check_limits.max_run;
+  json["max_tm_spread"] = table.options.check_limits.max_tm_spread;
   Json& windows = json["windows"] = Json::array();
   for (const ProbeTableRow& row : table.rows) windows.push_back(rowOf(row));
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
