@@ -85,6 +85,11 @@ Multiplier multiplierOf(const int* bases, const TouchedColumn& t, const BaseSet*
   return m;
 }
 
+// Where a word's key starts its search in a table of 2^bits slots.
+std::size_t slotOfKey(std::uint64_t key, int bits) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
 }  // namespace
 
 bool gainsMorePerCost(long g1, long a1, long b1, long g2, long a2, long b2) {
@@ -155,12 +160,17 @@ void CoverageProbeBuilder::groupWords(const std::vector<TouchedColumn>& touched)
     // both share.
     const bool shifted =
         keyed_ && first >= before_first && first <= before_last + 1 && last >= before_last;
-    if (shifted) {
-      shiftKeys(before_last - before_first + 1, first - before_first, codes, last - before_last);
+    const long had = before_last - before_first + 1;
+    const long dropped = first - before_first;
+    const long added = last - before_last;
+    if (shifted && shiftKeys(had, dropped, codes, added) == 0 && added == 0) {
+      // Only columns left and no sequence lost its last gap: the words are
+      // those of the last window with the codes left behind taken off.
+      mergeWords(had - dropped);
     } else {
-      packKeys(codes);
+      if (!shifted) packKeys(codes);
+      groupPackedWords();
     }
-    groupPackedWords();
   } else {
     keyed_ = false;
     std::unordered_map<std::string, long> index;
@@ -203,8 +213,9 @@ void CoverageProbeBuilder::packKeys(const std::vector<const std::uint8_t*>& code
   keyed_ = true;
 }
 
-void CoverageProbeBuilder::shiftKeys(long had, long dropped,
+long CoverageProbeBuilder::shiftKeys(long had, long dropped,
                                      const std::vector<const std::uint8_t*>& codes, long added) {
+  long revived = 0;
   const long nseq = columns_.sequences();
   const long kept = had - dropped;
   const std::uint64_t mask = (std::uint64_t{1} << (5 * kept)) - 1;
@@ -224,7 +235,47 @@ void CoverageProbeBuilder::shiftKeys(long had, long dropped,
       gap += c == kGapCode ? 1 : 0;
     }
     keys[i] = key;
+    if (gaps[i] != 0 && gap == 0) ++revived;
     gaps[i] = static_cast<std::uint8_t>(gap);
+  }
+  return revived;
+}
+
+void CoverageProbeBuilder::mergeWords(long kept) {
+  const std::uint64_t mask = (std::uint64_t{1} << (5 * kept)) - 1;
+  // The last grouping's words in the order they were made, by first sequence.
+  from_words_.swap(sorted_);
+  from_keys_.swap(word_keys_);
+  int bits = 4;
+  while ((std::size_t{1} << bits) < 4 * std::max<std::size_t>(from_words_.size(), 1)) ++bits;
+  while (true) {
+    words_.clear();
+    word_keys_.clear();
+    const std::size_t size = std::size_t{1} << bits;
+    if (slots_.size() < size) slots_.assign(size, Slot{});
+    if (++stamp_ == 0) {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+    bool fits = true;
+    for (std::size_t w = 0; fits && w < from_words_.size(); ++w) {
+      const std::uint64_t key = from_keys_[w] & mask;
+      std::size_t at = slotOfKey(key, bits);
+      while (slots_[at].stamp == stamp_ && word_keys_[slots_[at].word] != key) {
+        at = (at + 1) & (size - 1);
+      }
+      Slot& slot = slots_[at];
+      if (slot.stamp != stamp_) {
+        slot = {static_cast<std::uint32_t>(words_.size()), stamp_};
+        words_.push_back(from_words_[w]);
+        word_keys_.push_back(key);
+      } else {
+        words_[slot.word].count += from_words_[w].count;
+      }
+      fits = 2 * words_.size() <= size;
+    }
+    if (fits) return;
+    ++bits;
   }
 }
 
@@ -250,17 +301,28 @@ void CoverageProbeBuilder::groupPackedWords() {
 
 bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
   const std::size_t size = std::size_t{1} << bits;
+  const std::uint64_t* keys = keys_.data();
+  const std::uint8_t* gaps = gaps_.data();
+  auto slotOf = [bits](std::uint64_t key) { return slotOfKey(key, bits); };
+  word_keys_.clear();
+  // The slots of the sequences a little ahead are fetched while this one is
+  // placed: the table is larger than the fastest caches.
+  constexpr long kAhead = 8;
   for (long i = 0; i < nseq; ++i) {
-    if (gaps_[static_cast<std::size_t>(i)] != 0) continue;
-    const std::uint64_t key = keys_[static_cast<std::size_t>(i)];
-    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-    while (slots_[at].stamp == stamp_ && slots_[at].key != key) at = (at + 1) & (size - 1);
+    if (i + kAhead < nseq) __builtin_prefetch(&slots_[slotOf(keys[i + kAhead])]);
+    if (gaps[i] != 0) continue;
+    const std::uint64_t key = keys[i];
+    std::size_t at = slotOf(key);
+    while (slots_[at].stamp == stamp_ && word_keys_[slots_[at].word] != key) {
+      at = (at + 1) & (size - 1);
+    }
     Slot& slot = slots_[at];
     if (slot.stamp != stamp_) {
-      slot = {key, static_cast<std::uint32_t>(words_.size()), stamp_};
+      slot = {static_cast<std::uint32_t>(words_.size()), stamp_};
       words_.push_back({i, 0});
+      word_keys_.push_back(key);
     }
-    ++words_[static_cast<std::size_t>(slot.word)].count;
+    ++words_[slot.word].count;
     if (2 * words_.size() > size) return false;
   }
   return true;

@@ -59,13 +59,14 @@ class CoverageProbeBuilder {
     long count;
   };
   struct Slot {
-    std::uint64_t key = 0;
-    std::uint32_t word = 0;
+    std::uint32_t word = 0;  // its key is word_keys_[word]
     std::uint32_t stamp = 0;
   };
   void groupWords(const std::vector<TouchedColumn>& touched);
   void packKeys(const std::vector<const std::uint8_t*>& codes);
-  void shiftKeys(long had, long dropped, const std::vector<const std::uint8_t*>& codes, long added);
+  // Returns the sequences that lost their last gap.
+  long shiftKeys(long had, long dropped, const std::vector<const std::uint8_t*>& codes, long added);
+  void mergeWords(long kept);
   void groupPackedWords();
   bool insertWords(long nseq, int bits);
   std::uint32_t accepted(const TouchedColumn& t, const BaseSet* sets);
@@ -87,6 +88,9 @@ class CoverageProbeBuilder {
   std::vector<std::uint8_t> gaps_;
   bool keyed_ = false;
   std::vector<Slot> slots_;
+  std::vector<std::uint64_t> word_keys_;  // of words_ in the order they were made
+  std::vector<Word> from_words_;
+  std::vector<std::uint64_t> from_keys_;
   std::vector<std::uint32_t> accepted_;  // by column shape and sets; kUnknown until asked
   std::uint32_t stamp_ = 0;
 };
