@@ -27,8 +27,9 @@ enum class ProbeMethod { Coverage, Probability };
 
 // The order of the rows: the report's ranking; by matched (descending), then
 // degeneracy (ascending), then the report's ranking; by expected_coverage
-// (descending), then the report's ranking.
-enum class RankBy { Score, Coverage, Expected };
+// (descending), then the report's ranking; checked: the rows without flags
+// (hasFlags) first, each group in the report's ranking.
+enum class RankBy { Score, Coverage, Expected, Checked };
 
 // The conditions and the budget the table is made with; the defaults are
 // those the desktop program uses and the batch front end starts from.

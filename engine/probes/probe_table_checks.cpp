@@ -27,6 +27,10 @@ void addOligoChecks(const RunState& st, const ProbeTableOptions& options,
         for (std::size_t r = from; r < to && !out_of_memory; ++r) {
           rows[r].checks = checkOligo(st.best_base.data() + rows[r].start, st.lwindow,
                                       options.conditions, options.check_limits);
+          // A spread belongs to the degenerate probe, not to the one oligo.
+          if (rows[r].tm_max - rows[r].tm_min > options.check_limits.max_tm_spread) {
+            rows[r].checks.flags.emplace_back("tm_spread");
+          }
         }
       }
     } catch (const std::bad_alloc&) {

@@ -11,7 +11,8 @@
 namespace tarvelin {
 
 // Fills row.checks of each row from the window at row.start of the run's best
-// sequence (st.lwindow bases), at options.conditions and options.check_limits.
+// sequence (st.lwindow bases), at options.conditions and options.check_limits,
+// and the tm_spread flag from the row's tm_min and tm_max, which must be set.
 // Throws std::bad_alloc when memory runs out.
 void addOligoChecks(const RunState& st, const ProbeTableOptions& options,
                     std::vector<ProbeTableRow>& rows);

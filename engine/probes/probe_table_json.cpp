@@ -74,6 +74,7 @@ void appendCoverageSettings(Json& json, const ProbeTableOptions& o) {
   json["clamp3"] = o.clamp3;
   json["rank_by"] = o.rank_by == RankBy::Coverage   ? "coverage"
                     : o.rank_by == RankBy::Expected ? "expected"
+                    : o.rank_by == RankBy::Checked  ? "checked"
                                                     : "score";
 }
 
@@ -101,6 +102,7 @@ std::string probeTableJsonHead(const ProbeTable& table) {
                                   : Json(nullptr);
   json["max_structure_tm"] = table.options.check_limits.max_structure_tm;
   json["max_run"] = table.options.check_limits.max_run;
+  json["max_tm_spread"] = table.options.check_limits.max_tm_spread;
   json["windows"] = Json::array();
   // "windows" is the last member, so the text ends with its empty array and
   // the object's close: the rows go between the brackets.

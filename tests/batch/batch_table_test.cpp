@@ -170,11 +170,12 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
       {{"--max-structure-tm", "-1"}, "--max-structure-tm needs a plain decimal number, not '-1'"},
       {{"--max-structure-tm", "4.7e1"},
        "--max-structure-tm needs a plain decimal number, not '4.7e1'"},
+      {{"--max-tm-spread", "five"}, "--max-tm-spread needs a plain decimal number, not 'five'"},
       {{"--max-run", "0"}, "--max-run needs a whole number of at least 1, not '0'"},
       {{"--max-run", "4.5"}, "--max-run needs a whole number of at least 1, not '4.5'"},
       {{"--weigh-probabilities=yes"}, "--weigh-probabilities takes no value"},
       {{"--probe-method", "codons"}, "--probe-method needs coverage or probability, not 'codons'"},
-      {{"--rank-by", "Score"}, "--rank-by needs score, coverage or expected, not 'Score'"},
+      {{"--rank-by", "Score"}, "--rank-by needs score, coverage, expected or checked, not 'Score'"},
       {{"--mismatches", "-1"},
        "--mismatches needs a whole number from 0 to the window length (8), not '-1'"},
       {{"--mismatches", "9"},
@@ -193,10 +194,28 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
 }
 
 TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
-  const BatchResult r = run(with(
-      kRulerRun, {"--table", "t.json", "--na", "0.5", "--mg", "0", "--dntp", "000.250", "--oligo",
-                  "1", "--max-degeneracy", "9007199254740992", "--min-base-probability", "1",
-                  "--max-structure-tm", "52.5", "--max-run", "6"}));
+  const BatchResult r = run(with(kRulerRun, {"--table",
+                                             "t.json",
+                                             "--na",
+                                             "0.5",
+                                             "--mg",
+                                             "0",
+                                             "--dntp",
+                                             "000.250",
+                                             "--oligo",
+                                             "1",
+                                             "--max-degeneracy",
+                                             "9007199254740992",
+                                             "--min-base-probability",
+                                             "1",
+                                             "--max-structure-tm",
+                                             "52.5",
+                                             "--max-run",
+                                             "6",
+                                             "--max-tm-spread",
+                                             "7.5",
+                                             "--rank-by",
+                                             "checked"}));
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(readFile("t.json"));
   EXPECT_EQ(json["conditions"],
@@ -206,10 +225,11 @@ TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
   EXPECT_EQ(json["min_base_probability"], 1.0);
   EXPECT_EQ(json["max_structure_tm"], 52.5);
   EXPECT_EQ(json["max_run"], 6);
+  EXPECT_EQ(json["max_tm_spread"], 7.5);
   EXPECT_EQ(json["probe_method"], "coverage");
   EXPECT_EQ(json["mismatches"], 1);
   EXPECT_EQ(json["clamp3"], 5);
-  EXPECT_EQ(json["rank_by"], "score");
+  EXPECT_EQ(json["rank_by"], "checked");
   ASSERT_EQ(run(with(kRulerRun,
                      {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
                       "--min-base-probability", "0.25", "--probe-method", "probability",
@@ -235,10 +255,26 @@ TEST_F(BatchTable, TableFlagsWithoutATableChangeNothing) {
   ASSERT_EQ(run(with(kRulerRun, {"--output", "plain.out"})).status, 0);
   const auto before = std::filesystem::directory_iterator(".");
   const long files = std::distance(before, std::filesystem::directory_iterator());
-  const BatchResult r =
-      run(with(kRulerRun, {"--output", "flags.out", "--na", "10", "--mg", "0", "--dntp", "0",
-                           "--oligo", "5", "--max-degeneracy", "4", "--min-base-probability", "0.5",
-                           "--max-structure-tm", "20", "--max-run", "2"}));
+  const BatchResult r = run(with(kRulerRun, {"--output",
+                                             "flags.out",
+                                             "--na",
+                                             "10",
+                                             "--mg",
+                                             "0",
+                                             "--dntp",
+                                             "0",
+                                             "--oligo",
+                                             "5",
+                                             "--max-degeneracy",
+                                             "4",
+                                             "--min-base-probability",
+                                             "0.5",
+                                             "--max-structure-tm",
+                                             "20",
+                                             "--max-run",
+                                             "2",
+                                             "--max-tm-spread",
+                                             "1"}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(maskDate(readFile("flags.out")), maskDate(readFile("plain.out")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
