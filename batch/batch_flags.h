@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/probes/primer_pairs.h"
 #include "engine/probes/probe_table.h"
 
 namespace tarvelin {
@@ -27,6 +28,8 @@ struct BatchOptions {
   std::optional<std::string> print_pdf;
   std::optional<std::string> table;
   ProbeTableOptions table_options;  // conditions and budget of the probe table
+  std::optional<std::string> pairs;
+  PrimerPairOptions pair_options;  // the table's conditions and check limits
   bool weigh_probabilities = false;
   int threads = 0;  // 0: every core the process may use
   bool force = false;

@@ -1,5 +1,10 @@
 #include "batch/batch_run.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "batch/batch_flags.h"
@@ -9,6 +14,7 @@
 #include "engine/core/run_host.h"
 #include "engine/core/start_stop_rules.h"
 #include "engine/io/file_names.h"
+#include "engine/probes/primer_pairs_file.h"
 #include "engine/probes/probe_table_file.h"
 #include "engine/run_driver.h"
 
@@ -16,6 +22,25 @@ namespace tarvelin {
 namespace {
 
 constexpr const char* kOverwritten = "Output file %s already exists: overwritten (--force)";
+constexpr const char* kNeedsOutput =
+    "the report cannot be named after the alignment %s, which is not a regular file: give "
+    "--output FILE";
+
+// False when `alignment` names something that exists and is no regular file,
+// or lies in one of the system's folders of devices and processes (where
+// /dev/stdin names even a regular file given on standard input).
+bool canNameReportAfter(const std::string& alignment) {
+  struct stat info {};
+  if (::stat(alignment.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(
+      std::filesystem::absolute(alignment, error).parent_path(), error);
+  for (const char* system : {"/dev", "/proc", "/sys"}) {
+    const std::string text = folder.string();
+    if (text == system || text.starts_with(std::string(system) + "/")) return false;
+  }
+  return true;
+}
 
 // Answers the program's questions from the flags: messages are printed, the
 // overwrite question is answered by --force, the stretch by --start, --stop
@@ -50,11 +75,16 @@ class BatchHost : public RunHost {
     return Answer::Ok;
   }
 
+  // --force answers yes; the note that the file was overwritten waits until
+  // it was (see noteOverwritten), since a run that fails keeps it.
   bool confirmOverwrite(const std::string& path) override {
     if (!options_.force) return RunHost::confirmOverwrite(path);
-    line_.clear();
-    err_ << format(kOverwritten, path.c_str()) << '\n';
+    overwritten_ = path;
     return true;
+  }
+
+  void noteOverwritten() {
+    if (!overwritten_.empty()) err_ << format(kOverwritten, overwritten_.c_str()) << '\n';
   }
 
   bool askStartStop(long columns, long& start, long& stop, long& window) override {
@@ -69,6 +99,7 @@ class BatchHost : public RunHost {
   std::ostream& err_;
   ProgressLine line_;
   bool show_progress_;
+  std::string overwritten_;
 };
 
 }  // namespace
@@ -107,6 +138,12 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   }
   st.WeighProbs = options.weigh_probabilities ? 1 : 0;
   st.threads = options.threads;
+  // A report named after a pipe or a device would be made in /dev.
+  if (!options.output && !canNameReportAfter(options.alignment)) {
+    err << "tarvelin-batch: " << format(kNeedsOutput, options.alignment.c_str()) << '\n'
+        << batchUsageHint();
+    return kExitUsage;
+  }
   st.max_gap_fraction = options.max_gap_fraction;
   st.outfile = options.output.value_or(ChangeExt(options.alignment, "out"));
 
@@ -114,21 +151,33 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (options.graph) more_outputs.push_back(*options.graph);
   if (options.print_pdf) more_outputs.push_back(*options.print_pdf);
   if (options.table) more_outputs.push_back(*options.table);
+  if (options.pairs) more_outputs.push_back(*options.pairs);
 
   BatchHost host(options, err, err_is_terminal && !options.quiet);
   const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
   if (outcome != RunOutcome::Done) return kExitFailed;
   host.endProgress();
+  host.noteOverwritten();
   err << unrankedWindowsNote(st, unrankedWindows(st), "--max-gap-fraction");
   if (options.table && !(host.progress(RunStep::Table, 0, 1) &&
                          writeProbeTable(st, options.table_options, *options.table, host))) {
+    return kExitFailed;
+  }
+  if (options.pairs && !writePairsTable(st, options.pair_options, *options.pairs, host)) {
     return kExitFailed;
   }
   host.endProgress();
   if (options.graph && !files->writeGraph(st, *options.graph, err)) return kExitFailed;
   if (options.print_pdf && !files->writeReportPdf(st, *options.print_pdf, err)) return kExitFailed;
   // Only a run whose every output was written gives a path to pick up.
-  out << st.outfile << '\n';
+  errno = 0;
+  out << st.outfile << '\n' << std::flush;
+  if (!out) {
+    const int error = errno;
+    err << "tarvelin-batch: " << kStandardOutputLost << ": "
+        << (error != 0 ? std::strerror(error) : "write error") << '\n';
+    return kExitFailed;
+  }
   return kExitDone;
 }
 

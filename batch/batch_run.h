@@ -15,6 +15,11 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// The failure to hand the report's path to standard output (a full disk
+// behind it, or none at all); the system's reason follows.
+inline constexpr const char* kStandardOutputLost =
+    "Unable to write the report path to standard output";
+
 // The outputs besides the report, drawn by the desktop program's page code:
 // the printed graph page (--graph) and the printed report (--print-pdf).
 // tarvelin-batch supplies them; without them the two flags are refused.

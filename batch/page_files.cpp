@@ -1,8 +1,12 @@
 #include "batch/page_files.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <new>
 
+#include "engine/core/file_stream.h"
 #include "engine/core/run_host.h"
+#include "engine/io/output_files.h"
 #include "graphics/print_pages.h"
 
 namespace tarvelin {
@@ -29,17 +33,31 @@ bool PageFiles::write(const std::string& path, std::ostream& err,
 bool PageFiles::writeJob(const std::string& path, std::ostream& err,
                          const std::function<bool(platform::PrintJob&)>& pages) {
   if (session_ == nullptr) session_ = std::make_unique<platform::FileOutputSession>();
+  // Written as the report is: beside the target, with its permissions and
+  // through its symbolic link, and in its place only once it is whole.
+  FileStream file;
+  if (!file.replace(path)) {
+    err << kCreateFailedText << '\n' << fileDetail(path, errno) << '\n';
+    return false;
+  }
   std::string problem;
-  std::unique_ptr<platform::PrintJob> job = session_->createJob(path, problem);
+  int write_error = 0;
+  std::unique_ptr<platform::PrintJob> job =
+      session_->createJob(path, ::fileno(file.get()), write_error, problem);
   if (job == nullptr) {
     err << "tarvelin-batch: " << problem << '\n';
     return false;
   }
-  if (!job->startDoc("Tarvelin") || !pages(*job) || !job->endDoc()) {
+  const bool drawn = job->startDoc("Tarvelin") && pages(*job) && job->endDoc();
+  job.reset();  // the writers finish the file as they go
+  if (write_error == 0 && drawn && file.commit()) return true;
+  const int error = write_error != 0 ? write_error : errno;
+  if (write_error == 0 && !drawn) {
     err << "tarvelin-batch: cannot write " << path << '\n';
-    return false;
+  } else {
+    err << kWriteFailedText << '\n' << fileDetail(path, error) << '\n';
   }
-  return true;
+  return false;
 }
 
 bool PageFiles::writeGraph(const RunState& st, const std::string& path, std::ostream& err) {

@@ -10,8 +10,9 @@
 // same columns (the program itself and what grows with the columns only).
 // Then it times each step of a run in-process.
 // Then the run with --keep-gaps (every window ranked) without and with the
-// probe table: the table, with every column, may add at most 3 x the time
-// of the run without it.
+// probe table, and the same for 2 sequences x 1,000,000 columns: the table,
+// with every column, may add at most 3 x the time of the run without it, and
+// its peak memory at most 1.2 x the run's.
 // Then it runs the steps in-process on 2 sequences x 100,000 and x 400,000
 // columns with gaps kept (about 300,000 and 1.2 million windows) and times
 // the ranking of their windows alone: four times the windows within 5 x the
@@ -264,39 +265,58 @@ bool timeRanking(const std::filesystem::path& dir, const std::string& codons, bo
   return true;
 }
 
-// The probe table's cost: the run with every window ranked, without a table
-// and with one in each format. Uniform noise is the coverage builder's worst
-// case: every word is distinct, so each step weighs all its candidates.
+// The probe table's cost: the run of `alignment` without a table and with
+// one in each format, `flags` added to each. Uniform noise is the coverage
+// builder's worst case: every word is distinct, so each step weighs all its
+// candidates. The table may add at most kTableTarget x the time of the run
+// without it, and its peak memory at most kTablePeak x the run's.
 constexpr double kTableTarget = 3.0;
+constexpr double kTablePeak = 1.2;
 
-bool timeTable(const std::string& batch, const std::string& alignment, const std::string& codons,
-               const std::filesystem::path& dir) {
+bool timeTable(const std::string& title, const std::string& batch, const std::string& alignment,
+               const std::string& codons, const std::filesystem::path& dir,
+               const std::vector<std::string>& flags, int repeats) {
   const std::string report = (dir / "table-run.out").string();
   auto runWith = [&](const std::vector<std::string>& more) {
-    return bestOf([&] {
+    auto once = [&] {
       std::filesystem::remove(report);
       std::vector<std::string> argv = {batch,  "--alignment", alignment, "--codons",
-                                       codons, "--output",    report,    "--keep-gaps"};
+                                       codons, "--output",    report};
+      argv.insert(argv.end(), flags.begin(), flags.end());
       argv.insert(argv.end(), more.begin(), more.end());
       return runChild(argv, {});
-    });
+    };
+    ChildRun best = once();
+    for (int i = 1; i < repeats; ++i) {
+      const ChildRun next = once();
+      if (next.seconds < best.seconds) best = next;
+    }
+    return best;
   };
   const ChildRun plain = runWith({});
   const ChildRun tsv = runWith({"--table", (dir / "bench-table.tsv").string()});
   const ChildRun json = runWith({"--table", (dir / "bench-table.json").string()});
+  std::filesystem::remove(dir / "bench-table.tsv");
+  std::filesystem::remove(dir / "bench-table.json");
   if (plain.status != 0 || tsv.status != 0 || json.status != 0) {
-    std::fprintf(stderr, "a run with --keep-gaps failed\n");
+    std::fprintf(stderr, "a run of %s failed\n", title.c_str());
     return false;
   }
-  std::printf("\nProbe table (--keep-gaps, best of %d)\n", kRepeats);
-  std::printf("  without --table        %8.3f s\n", plain.seconds);
+  std::printf("\n%s (best of %d)\n", title.c_str(), repeats);
+  std::printf("  without --table        %8.3f s  %8.1f MB\n", plain.seconds,
+              static_cast<double>(plain.max_rss_kb) / 1024);
   bool met = true;
   for (const auto& [name, run] :
        {std::pair{"--table FILE.tsv", tsv}, std::pair{"--table FILE.json", json}}) {
     const double added = (run.seconds - plain.seconds) / plain.seconds;
-    met = met && added <= kTableTarget;
-    std::printf("  %-22s %8.3f s  (adds %.2f x the run; target %.2f or less: %s)\n", name,
-                run.seconds, added, kTableTarget, added <= kTableTarget ? "met" : "MISSED");
+    const double peak = static_cast<double>(run.max_rss_kb) / static_cast<double>(plain.max_rss_kb);
+    const bool run_met = added <= kTableTarget && peak <= kTablePeak;
+    met = met && run_met;
+    std::printf(
+        "  %-22s %8.3f s  %8.1f MB  (adds %.2f x the run's time, target %.2f or less; "
+        "peak %.2f x the run's, target %.2f or less: %s)\n",
+        name, run.seconds, static_cast<double>(run.max_rss_kb) / 1024, added, kTableTarget, peak,
+        kTablePeak, run_met ? "met" : "MISSED");
   }
   return met;
 }
@@ -530,7 +550,14 @@ int main(int argc, char** argv) {
   for (const char* name : {"bench.fasta", "bench.aln", "bench.sto", "bench.sto.gz"}) {
     if (!timeOnePass((dir / name).string())) return 1;
   }
-  const bool table_met = timeTable(batch, (dir / "bench.msf").string(), codons, dir);
+  bool table_met = timeTable("Probe table (--keep-gaps)", batch, (dir / "bench.msf").string(),
+                             codons, dir, {"--keep-gaps"}, kRepeats);
+  // Two sequences of 1,000,000 columns: about three million ranked windows,
+  // a table of 0.4 GB as TSV and 1.5 GB as JSON, streamed into its file.
+  const std::string long_pair = (dir / "pair.fasta").string();
+  if (!tarvelin::testing::GeneratedAlignment(2, 1000000).write(long_pair, Layout::Fasta)) return 1;
+  table_met &=
+      timeTable("Probe table of 2 x 1,000,000 columns", batch, long_pair, codons, dir, {}, 1);
 
   std::printf("\nRanking with gaps kept (in-process, best of %d)\n", kRankingRepeats);
   bool ranking_met = true;

@@ -1,9 +1,13 @@
 #include "engine/alignment/alignment_reader.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/alignment/alignment_text.h"
 #include "engine/core/checked_arrays.h"
 #include "engine/core/residue_codes.h"
 #include "engine/io/line_reader.h"
+#include "engine/io/printable_text.h"
 
 namespace tarvelin {
 namespace {
@@ -63,6 +67,7 @@ class AlignmentPass {
   RunHost& host_;
   LineReader in_;
   const bool fill_;
+  std::unordered_map<std::string, long> name_lines_;  // the first block's, by name
 };
 
 bool AlignmentPass::run(long& ns, long& num) {
@@ -88,8 +93,23 @@ bool AlignmentPass::skipToFirstBlock() {
 bool AlignmentPass::firstBlock(long& ns, long& num) {
   long sequences = 0;
   long first_width = 0;
+  // Files without a ruler line put further empty lines before the first
+  // block (three after "//" is common); a header followed by nothing but
+  // empty lines still has a first block without sequences.
+  long first_empty = 0;
   for (;;) {
-    if (!in_.read()) return fail(format(kEndInFirstBlock, file(), in_.number()));
+    if (!in_.read()) {
+      if (sequences == 0 && first_empty > 0) {
+        showError(host_, format(kEmptyFirstBlock, file(), first_empty),
+                  lineDetail(st_.msffile, first_empty));
+        return false;
+      }
+      return fail(format(kEndInFirstBlock, file(), in_.number()));
+    }
+    if (in_.text().empty() && sequences == 0) {
+      if (first_empty == 0) first_empty = in_.number();
+      continue;
+    }
     if (in_.text().empty()) break;
     if (fill_ && sequences >= st_.NSEQ) return fail(format(kChanged, file(), in_.number()));
     long width = 0;
@@ -102,7 +122,6 @@ bool AlignmentPass::firstBlock(long& ns, long& num) {
     }
     ++sequences;
   }
-  if (sequences == 0) return fail(format(kEmptyFirstBlock, file(), in_.number()));
   ns = sequences;
   num = first_width;
   return true;
@@ -155,7 +174,17 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
   if (i == name_start) {
     return fail(format(kNoName, in_.number(), file(), in_.asRead().c_str()));
   }
-  if (fill_ && store_name) st_.names[row] = std::string(line.substr(name_start, i - name_start));
+  const std::string_view name = line.substr(name_start, i - name_start);
+  if (store_name) {
+    // Weights and trees find their sequences by name; two lines of one name
+    // in the first block would take each other's weight.
+    const auto [given, is_new] = name_lines_.emplace(std::string(name), in_.number());
+    if (!is_new) {
+      const std::string shown = printableText(name);
+      return fail(format(kNamedTwice, shown.c_str(), file(), given->second, in_.number()));
+    }
+    if (fill_) st_.names[row] = printableText(name);
+  }
   while (i < line.size() && line[i] == ' ') ++i;
 
   long column = first;

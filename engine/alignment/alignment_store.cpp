@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/core/thread_pool.h"
+#include "engine/io/printable_text.h"
 
 namespace tarvelin {
 
@@ -65,8 +66,10 @@ AlignmentStore::~AlignmentStore() = default;
 long AlignmentStore::addSequence(std::string name) {
   const long row = sequences();
   if (row % kBandRows == 0) bands_.push_back(std::make_unique<Band>());
+  // A name is printed in the report, the pages and the table; a control
+  // byte in it (a NUL above all) is shown as every message shows one.
   Band& band = *bands_.back();
-  band.names += name;
+  band.names += printableText(name);
   band.name_ends.push_back(band.names.size());
   lengths_.push_back(0);
   return row;

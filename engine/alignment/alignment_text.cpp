@@ -8,6 +8,7 @@ namespace tarvelin {
 namespace {
 
 constexpr const char* kUnrecognizedCode = "Unrecognized code %s in line\n%s";
+constexpr const char* kUnrecognizedCodeAt = "Unrecognized code %s in line, at column %ld\n%s";
 constexpr const char* kUnequalLengths =
     "Sequence %s of alignment file %s holds %ld columns, the first sequence (%s) %ld\n"
     "(every sequence of an alignment holds the same number of columns, gaps included)";
@@ -32,6 +33,12 @@ bool readFirstTextLine(LineReader& in, std::string_view& line) {
 
 std::string unrecognizedCode(std::string_view rest, const LineReader& in) {
   const std::string shown = printableText(rest.substr(0, characterLength(rest)));
+  const auto at = static_cast<std::size_t>(rest.data() - in.text().data());
+  // In a line too long to quote whole, the column finds the code.
+  if (in.text().size() > kLongestWholeQuote) {
+    return format(kUnrecognizedCodeAt, shown.c_str(), static_cast<long>(at) + 1,
+                  in.asRead(at).c_str());
+  }
   return format(kUnrecognizedCode, shown.c_str(), in.asRead().c_str());
 }
 

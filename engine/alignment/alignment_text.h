@@ -65,6 +65,11 @@ bool readFirstTextLine(LineReader& in, std::string_view& line);
 inline constexpr const char* kNameWithoutResidues =
     "Line %ld of alignment file %s holds a name but no residues\n%s";
 
+// For a sequence name given a second time where each sequence is named once:
+// takes the name, the file and the numbers of the two lines.
+inline constexpr const char* kNamedTwice =
+    "Sequence %s is named twice in alignment file %s (lines %ld and %ld)";
+
 // "Unrecognized code %s in line\n%s": `rest` begins with the character that
 // is no residue, shown whole (a UTF-8 character) or as \xNN; the line is
 // quoted as read.

@@ -4,6 +4,7 @@
 
 #include "engine/alignment/alignment_text.h"
 #include "engine/io/line_reader.h"
+#include "engine/io/printable_text.h"
 
 namespace tarvelin {
 namespace {
@@ -11,8 +12,6 @@ namespace {
 constexpr const char* kNoHeader =
     "Alignment file %s does not begin with a line that begins with CLUSTAL, MUSCLE or PROBCONS";
 constexpr const char* kNoSequence = "Alignment file %s holds no sequence after its header line";
-constexpr const char* kNameTwice =
-    "Line %ld of alignment file %s names sequence %s a second time in its block\n%s";
 constexpr const char* kUnknownName =
     "Line %ld of alignment file %s names sequence %s, which the first block does not hold\n%s";
 constexpr const char* kMissingLine =
@@ -107,24 +106,23 @@ bool ClustalReader::sequenceLine(std::string_view line) {
 
 long ClustalReader::rowOf(std::string_view name) {
   long row = rows_.find(store_, name);
+  auto namedTwice = [&] {
+    const std::string shown = printableText(name);
+    fail(format(kNamedTwice, shown.c_str(), file_.c_str(),
+                last_line_[static_cast<std::size_t>(row)], in_.number()),
+         in_.number());
+    return -1;
+  };
   if (block_ == 1) {
-    if (row >= 0) {
-      failHere(kNameTwice, name);
-      return -1;
-    }
+    if (row >= 0) return namedTwice();
     row = rows_.add(store_, name);
     seen_in_block_.push_back(0);
     last_line_.push_back(0);
     return row;
   }
-  const char* problem = nullptr;
-  if (row < 0) {
-    problem = kUnknownName;
-  } else if (seen_in_block_[static_cast<std::size_t>(row)] == block_) {
-    problem = kNameTwice;
-  }
-  if (problem == nullptr) return row;
-  failHere(problem, name);
+  if (row >= 0 && seen_in_block_[static_cast<std::size_t>(row)] == block_) return namedTwice();
+  if (row >= 0) return row;
+  failHere(kUnknownName, name);
   return -1;
 }
 

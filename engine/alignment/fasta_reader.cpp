@@ -1,7 +1,11 @@
 #include "engine/alignment/fasta_reader.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/alignment/alignment_text.h"
 #include "engine/io/line_reader.h"
+#include "engine/io/printable_text.h"
 
 namespace tarvelin {
 namespace {
@@ -12,6 +16,9 @@ constexpr const char* kTextBeforeRecord =
 constexpr const char* kNoName =
     "Line %ld of alignment file %s holds no sequence name after \">\"\n%s";
 constexpr const char* kNoResidues = "Sequence %s of alignment file %s holds no residues\n%s";
+constexpr const char* kCarriageReturns =
+    "Line %ld of alignment file %s ends its lines with CR alone, which are no line ends here: "
+    "write them as LF or CR LF\n%s";
 
 class FastaReader : LayoutReader {
  public:
@@ -27,6 +34,7 @@ class FastaReader : LayoutReader {
 
   long row_ = -1;
   long header_line_ = 0;
+  std::unordered_map<std::string, long> header_lines_;  // by name
   std::string header_as_read_;
 };
 
@@ -49,6 +57,17 @@ bool FastaReader::header(std::string_view line) {
   std::size_t after_mark = 1;
   const std::string_view name = nextField(line, after_mark);
   if (name.empty()) return failOnLine(kNoName);
+  // A file of CR line ends reads as one line, and then as a record without
+  // residues whose header is the whole file.
+  if (line.find('\r') != std::string_view::npos) return failOnLine(kCarriageReturns);
+  // Weights and trees find their sequences by name; two records of one name
+  // would take each other's weight.
+  const auto [given, is_new] = header_lines_.emplace(std::string(name), in_.number());
+  if (!is_new) {
+    const std::string shown = printableText(name);
+    return fail(format(kNamedTwice, shown.c_str(), file_.c_str(), given->second, in_.number()),
+                in_.number());
+  }
   row_ = store_.addSequence(std::string(name));
   header_line_ = in_.number();
   header_as_read_ = in_.asRead();

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kCodeNeedsCounts =
     "The genetic code applies only to codon tables without amino acids";
+// Skipped where it begins the file, as every reader of a newer layout does.
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 bool beginsWithCodon(std::string_view line) {
   return codonOfLetters(line.substr(0, 3)) && (line.size() == 3 || isBlank(line[3]));
@@ -25,7 +27,8 @@ CodonLayout recogniseCodonLayout(ByteSource* fin) {
   bool first_is_emboss = false;
   bool seen_text = false;
   while (in.read()) {
-    const std::string_view line = in.text();
+    std::string_view line = in.text();
+    if (in.number() == 1 && startsWith(line, kByteOrderMark)) line.remove_prefix(3);
     if (startsWith(line, "AmAcid")) {
       groups = CodonGroupForm::None;
       first_is_emboss = false;

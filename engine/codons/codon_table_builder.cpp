@@ -15,6 +15,10 @@ constexpr const char* kGivenTwice =
     "Codon %s is given twice in codon preference file %s (lines %ld and %ld)";
 constexpr const char* kNotFinite =
     "Line %ld of codon preference file %s holds a preference that is not a finite number\n%s";
+constexpr const char* kNegative =
+    "Line %ld of codon preference file %s holds a negative preference (%g)\n%s";
+constexpr const char* kAboveOne =
+    "Line %ld of codon preference file %s holds a fraction above 1 (%g)\n%s";
 
 constexpr int kMaxCodons = 8;
 constexpr long kAllCodons = 64;
@@ -46,7 +50,8 @@ int rowOfAminoAcid(char letter) {
   return residue >= 0 && residue < kGapCode ? residue : -1;
 }
 
-CodonTableBuilder::CodonTableBuilder(RunState& st, RunHost& host) : st_(st), host_(host) {
+CodonTableBuilder::CodonTableBuilder(RunState& st, RunHost& host, PreferenceColumn column)
+    : st_(st), host_(host), column_(column) {
   st_.totcod = 0;
   for (int& n : st_.ncodon) n = 0;
 }
@@ -74,6 +79,18 @@ bool CodonTableBuilder::add(int residue, const Codon& codon, float preference, c
   // where a nan would never count and an infinity always win, unnoticed.
   if (!std::isfinite(preference)) {
     return fail(format(kNotFinite, in.number(), st_.codfile.c_str(), in.asRead().c_str()), in);
+  }
+  // A negative preference, or a fraction above 1, turns the base
+  // probabilities into numbers outside 0 to 1 that still print as results.
+  if (preference < 0) {
+    return fail(format(kNegative, in.number(), st_.codfile.c_str(), static_cast<double>(preference),
+                       in.asRead().c_str()),
+                in);
+  }
+  if (column_ == PreferenceColumn::Fraction && preference > 1) {
+    return fail(format(kAboveOne, in.number(), st_.codfile.c_str(), static_cast<double>(preference),
+                       in.asRead().c_str()),
+                in);
   }
   given_on = in.number();
   const int slot = st_.ncodon[residue];

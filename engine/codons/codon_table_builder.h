@@ -26,11 +26,16 @@ std::optional<Codon> codonOfLetters(std::string_view letters);
 // stop codons; -1 for anything else.
 int rowOfAminoAcid(char letter);
 
+// What a layout's preference column holds: any preference of zero or more,
+// or a fraction of the codon's amino acid, which is at most 1.
+enum class PreferenceColumn { Preference, Fraction };
+
 class CodonTableBuilder {
  public:
   // Starts st's table empty (st.ncodon and st.totcod at 0). Messages name the
   // file st.codfile; their detail is the file and the line that gave the codon.
-  CodonTableBuilder(RunState& st, RunHost& host);
+  CodonTableBuilder(RunState& st, RunHost& host,
+                    PreferenceColumn column = PreferenceColumn::Preference);
   CodonTableBuilder(const CodonTableBuilder&) = delete;
   CodonTableBuilder& operator=(const CodonTableBuilder&) = delete;
 
@@ -44,7 +49,8 @@ class CodonTableBuilder {
   // current line of `in` gave it. Refuses, after showing why, a residue
   // without room, a codon that was given before (for any residue), and a
   // preference that is not a finite number (nan, an infinity, or a number
-  // too large for a float, which reads as an infinity). Returns true when the
+  // too large for a float, which reads as an infinity), a negative one, and
+  // in a column of fractions one above 1. Returns true when the
   // codon was stored. `written` is the codon as the line writes it, for the
   // message of a codon given twice; empty: its bases in the letters A C G T.
   bool add(int residue, const Codon& codon, float preference, const LineReader& in,
@@ -63,6 +69,7 @@ class CodonTableBuilder {
 
   RunState& st_;
   RunHost& host_;
+  PreferenceColumn column_;
   // The line that gave each codon, by 16 * b1 + 4 * b2 + b3; 0 while none has.
   std::array<long, 64> given_on_{};
 };

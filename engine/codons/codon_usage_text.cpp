@@ -104,7 +104,7 @@ CodonGroupForm firstCodonGroup(std::string_view line) {
 }
 
 bool readCodonUsageText(RunState& st, RunHost& host) {
-  CodonTableBuilder table(st, host);
+  CodonTableBuilder table(st, host, PreferenceColumn::Fraction);
   LineReader in(st.fin);
   const auto fail = [&](const char* text) {
     showError(host, format(text, in.number(), st.codfile.c_str(), in.asRead().c_str()),

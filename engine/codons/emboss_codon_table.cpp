@@ -15,6 +15,7 @@ constexpr const char* kNotACodonLine =
     "frequency, number)\n%s";
 
 constexpr std::size_t kFields = 5;
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 // Splits `line` at white space into at most kFields + 1 fields; returns how
 // many it found (kFields + 1: more than kFields).
@@ -34,12 +35,15 @@ std::size_t splitFields(std::string_view line, std::array<std::string_view, kFie
 }  // namespace
 
 bool readEmbossCodonTable(RunState& st, RunHost& host) {
-  CodonTableBuilder table(st, host);
+  CodonTableBuilder table(st, host, PreferenceColumn::Fraction);
   LineReader in(st.fin);
   while (in.read()) {
-    if (startsWith(in.text(), "#")) continue;
+    std::string_view line = in.text();
+    // Editors that save UTF-8 may put a byte order mark before the first line.
+    if (in.number() == 1 && startsWith(line, kByteOrderMark)) line.remove_prefix(3);
+    if (startsWith(line, "#")) continue;
     std::array<std::string_view, kFields + 1> fields;
-    const std::size_t count = splitFields(in.text(), fields);
+    const std::size_t count = splitFields(line, fields);
     if (count == 0) continue;
 
     const std::optional<Codon> codon = codonOfLetters(fields[0]);

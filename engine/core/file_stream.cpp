@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "engine/core/temporary_files.h"
+
 namespace tarvelin {
 namespace {
 
@@ -36,6 +38,8 @@ void FileStream::reset(std::FILE* stream) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
   }
+  unlistTemporaryFile(listed_as_);
+  listed_as_ = -1;
 }
 
 bool FileStream::replace(const std::string& target) {
@@ -51,18 +55,24 @@ bool FileStream::replace(const std::string& target) {
   const std::string name = std::filesystem::path(target_).filename().string();
   std::string pattern =
       (folder.empty() ? std::string() : folder.string() + "/") + "." + name + ".tmp-XXXXXX";
+  // A signal between making the file and listing it would leave the file
+  // behind: the signals that remove the listed files wait until it is listed.
+  const SignalsHeld held;
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return false;
+  const int slot = listTemporaryFile(pattern.c_str());
   std::FILE* stream = nullptr;
   if (::fchmod(fd, modeFor(target_)) != 0 || (stream = ::fdopen(fd, "w")) == nullptr) {
     const int saved = errno;
     ::close(fd);
     ::unlink(pattern.c_str());
+    unlistTemporaryFile(slot);
     errno = saved;
     return false;
   }
   stream_ = stream;
   temporary_ = pattern;
+  listed_as_ = slot;
   return true;
 }
 
@@ -81,6 +91,8 @@ bool FileStream::commit() {
     return false;
   }
   temporary_.clear();
+  unlistTemporaryFile(listed_as_);
+  listed_as_ = -1;
   return true;
 }
 

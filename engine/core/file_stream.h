@@ -3,7 +3,8 @@
 // opened by replace() writes a temporary file beside its target, which
 // commit() moves onto the target in one step once everything is written;
 // closed any other way, the temporary file is removed, so that a failed
-// run never destroys an earlier result.
+// run never destroys an earlier result. While it exists the temporary file
+// is listed for removal by a signal (temporary_files.h).
 #pragma once
 
 #include <cstdio>
@@ -51,6 +52,7 @@ class FileStream {
   std::FILE* stream_ = nullptr;
   std::string temporary_;  // the replacement's file while it is uncommitted
   std::string target_;
+  int listed_as_ = -1;  // the file's slot in temporary_files.h while listed
 };
 
 }  // namespace tarvelin

@@ -15,6 +15,7 @@ namespace tarvelin {
 namespace {
 
 constexpr const char* kDamagedInput = "Unable to read compressed file %s";
+constexpr const char* kUnreadableInput = "Unable to read file %s";
 
 // Reads everything `fd` gives until its end. False with errno on a read
 // error or when memory runs out.
@@ -115,10 +116,9 @@ bool inputExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool ReadingHost::spoilt() const {
-  const ReadFailure::Kind kind = input_.failure().kind;
-  return kind == ReadFailure::Kind::Damaged || kind == ReadFailure::Kind::OutOfMemory;
-}
+// A read error is no end of the file either: taken for one, the input
+// would come out shorter without a word.
+bool ReadingHost::spoilt() const { return input_.failure().kind != ReadFailure::Kind::None; }
 
 bool ReadingHost::intact() {
   if (!spoilt()) return true;
@@ -127,6 +127,8 @@ bool ReadingHost::intact() {
     const ReadFailure& failure = input_.failure();
     if (failure.kind == ReadFailure::Kind::OutOfMemory) {
       MemoryFail(host_, "the calculation");
+    } else if (failure.kind == ReadFailure::Kind::Unreadable) {
+      showError(host_, format(kUnreadableInput, path_.c_str()), path_ + ": " + failure.reason);
     } else {
       showError(host_, format(kDamagedInput, path_.c_str()), path_ + ": " + failure.reason);
     }

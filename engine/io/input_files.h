@@ -33,21 +33,20 @@ bool inputExists(const std::string& path);
 
 // The host that a reader of the open input `input` (the file `path`) shows
 // its messages through. A compressed input that proves damaged, or runs out
-// of memory while it is inflated, ends its reader's reading as if the file
-// ended there: whatever the reader makes of that false end is not to count,
-// so the messages shown through this host from then on are dropped, and
-// intact() shows why the reading failed in their place. Everything else
-// goes to `host` unchanged.
+// of memory while it is inflated, and any input whose read fails, ends its
+// reader's reading as if the file ended there: whatever the reader makes of that false end is not
+// to count, so the messages shown through this host from then on are dropped, and intact() shows
+// why the reading failed in their place. Everything else goes to `host` unchanged.
 class ReadingHost final : public RunHost {
  public:
   ReadingHost(RunHost& host, const ByteSource& input, std::string path)
       : host_(host), input_(input), path_(std::move(path)) {}
 
-  // Called when the reader has returned: true while the input is intact
-  // (or merely ended early through a plain read error, which a reader takes
-  // for the end of the file). Otherwise shows "Unable to read compressed
-  // file FILE", with the reason as its detail (or "Out of memory for the
-  // calculation"), once, and returns false.
+  // Called when the reader has returned: true while the input is intact.
+  // Otherwise shows "Unable to read compressed file FILE" or, for a read
+  // the system refused, "Unable to read file FILE", with "FILE: reason" as
+  // its detail (or "Out of memory for the calculation"), once, and returns
+  // false.
   bool intact();
 
   Answer showMessage(const Message& message) override;

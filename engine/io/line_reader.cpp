@@ -78,9 +78,10 @@ bool LineReader::read() {
   return true;
 }
 
-std::string LineReader::asRead() const {
-  std::string line = printableText(text());
-  if (newline_) line += '\n';
+std::string LineReader::asRead(std::size_t at) const {
+  bool cut_at_end = false;
+  std::string line = quotedPart(text(), at, cut_at_end);
+  if (newline_ && !cut_at_end) line += '\n';
   return line;
 }
 

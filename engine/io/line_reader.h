@@ -35,9 +35,10 @@ class LineReader {
   // 1-based number of the current line in the file.
   long number() const { return number_; }
   // The line as messages quote it: as the user wrote it, with "\n" when it
-  // had a line end, but with the bytes that cannot be shown written as \xNN
-  // (see printable_text.h).
-  std::string asRead() const;
+  // had a line end, but with the bytes that cannot be shown written as \xNN;
+  // a long line only in part, around byte `at` (see quotedPart in
+  // printable_text.h), so that a message never carries megabytes.
+  std::string asRead(std::size_t at = 0) const;
 
  private:
   // Makes the bytes from start_ on the first of the buffer and reads more

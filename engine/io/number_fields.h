@@ -14,7 +14,8 @@ namespace tarvelin {
 
 // The number that the whole of `field` is, as a float (a number too large for
 // a float is an infinity, as "%g" reads it) or as a double; nullopt when
-// `field` is empty, begins with white space or holds more than a number.
+// `field` is empty, begins with white space, holds more than a number or is
+// written in hexadecimal.
 std::optional<float> floatField(std::string_view field);
 std::optional<double> doubleField(std::string_view field);
 

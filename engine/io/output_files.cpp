@@ -14,17 +14,15 @@ namespace {
 constexpr const char* kOutputIsInput = "The output file is one of the input files";
 constexpr const char* kTwoOutputs = "Two outputs of the run name the same file: %s";
 constexpr const char* kNotRegular = "The output file %s is not a regular file";
-constexpr const char* kNoOutput = "Unable to create output file";
-constexpr const char* kWriteFailed = "Unable to write output file";
 
 }  // namespace
 
 void showCreateFailed(RunHost& host, const std::string& path, int error) {
-  showError(host, kNoOutput, fileDetail(path, error));
+  showError(host, kCreateFailedText, fileDetail(path, error));
 }
 
 void showWriteFailed(RunHost& host, const std::string& path, int error) {
-  showError(host, kWriteFailed, fileDetail(path, error));
+  showError(host, kWriteFailedText, fileDetail(path, error));
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

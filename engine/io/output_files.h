@@ -29,6 +29,8 @@ bool regularFileExists(const std::string& path);
 // could not be written or moved into place: "Unable to create output file"
 // and "Unable to write output file", with `path` and the system's reason for
 // `error` (an errno value) as the detail.
+inline constexpr const char* kCreateFailedText = "Unable to create output file";
+inline constexpr const char* kWriteFailedText = "Unable to write output file";
 void showCreateFailed(RunHost& host, const std::string& path, int error);
 void showWriteFailed(RunHost& host, const std::string& path, int error);
 

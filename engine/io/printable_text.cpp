@@ -1,5 +1,7 @@
 #include "engine/io/printable_text.h"
 
+#include <algorithm>
+
 namespace tarvelin {
 namespace {
 
@@ -67,6 +69,19 @@ std::string printableText(std::string_view bytes) {
     ++i;
   }
   return text;
+}
+
+std::string quotedPart(std::string_view line, std::size_t at, bool& cut_at_end) {
+  cut_at_end = false;
+  if (line.size() <= kLongestWholeQuote) return printableText(line);
+  const std::size_t begin =
+      std::min(at > kQuoteExcerpt / 2 ? at - kQuoteExcerpt / 2 : 0, line.size() - kQuoteExcerpt);
+  const std::size_t end = begin + kQuoteExcerpt;
+  cut_at_end = end < line.size();
+  std::string part = begin > 0 ? "..." : "";
+  part += printableText(line.substr(begin, end - begin));
+  if (cut_at_end) part += "...";
+  return part;
 }
 
 std::size_t characterLength(std::string_view bytes) {

@@ -16,6 +16,18 @@ namespace tarvelin {
 // sequence) becomes \xNN, with two lower-case hex digits.
 std::string printableText(std::string_view bytes);
 
+// The longest line that a message quotes whole (a codon usage table's line
+// of codon groups among them); of a longer line it quotes the kQuoteExcerpt
+// bytes around the place it is about.
+inline constexpr std::size_t kLongestWholeQuote = 200;
+inline constexpr std::size_t kQuoteExcerpt = 60;
+
+// The part of `line` that a message quotes, as printableText shows it: all of
+// it when it holds at most kLongestWholeQuote bytes, else the kQuoteExcerpt
+// bytes around byte `at` (from 0), with "..." where the line was cut.
+// `cut_at_end` tells whether the quote stops before the line's end.
+std::string quotedPart(std::string_view line, std::size_t at, bool& cut_at_end);
+
 // The number of bytes of the character that `bytes` begins with: the length
 // of the well-formed UTF-8 sequence there, 1 for a byte that begins none (an
 // ASCII byte among them), 0 when `bytes` is empty.

@@ -85,6 +85,11 @@ Multiplier multiplierOf(const int* bases, const TouchedColumn& t, const BaseSet*
   return m;
 }
 
+// Where a word's key starts its search in a table of 2^bits slots.
+std::size_t slotOfKey(std::uint64_t key, int bits) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
 }  // namespace
 
 bool gainsMorePerCost(long g1, long a1, long b1, long g2, long a2, long b2) {
@@ -135,6 +140,8 @@ void CoverageProbeBuilder::groupWords(const std::vector<TouchedColumn>& touched)
   const long first = touched.front().column;
   const long last = touched.back().column;
   if (first == grouped_first_ && last == grouped_last_) return;
+  const long before_first = grouped_first_;
+  const long before_last = grouped_last_;
   grouped_first_ = first;
   grouped_last_ = last;
   words_.clear();
@@ -148,9 +155,24 @@ void CoverageProbeBuilder::groupWords(const std::vector<TouchedColumn>& touched)
     return false;
   };
   // Five bits hold a residue code; wider windows key their words by text.
-  if (codes.size() <= 12) {
-    groupPackedWords(codes);
+  if (codes.size() <= kPackedColumns) {
+    // A window one column on from the last keeps the keys of the columns
+    // both share.
+    const bool shifted =
+        keyed_ && first >= before_first && first <= before_last + 1 && last >= before_last;
+    const long had = before_last - before_first + 1;
+    const long dropped = first - before_first;
+    const long added = last - before_last;
+    if (shifted && shiftKeys(had, dropped, codes, added) == 0 && added == 0) {
+      // Only columns left and no sequence lost its last gap: the words are
+      // those of the last window with the codes left behind taken off.
+      mergeWords(had - dropped);
+    } else {
+      if (!shifted) packKeys(codes);
+      groupPackedWords();
+    }
   } else {
+    keyed_ = false;
     std::unordered_map<std::string, long> index;
     std::string key(codes.size(), '\0');
     for (long i = 0; i < nseq; ++i) {
@@ -161,23 +183,104 @@ void CoverageProbeBuilder::groupWords(const std::vector<TouchedColumn>& touched)
       ++words_[static_cast<std::size_t>(it->second)].count;
     }
   }
-  // Words were made in the order of their first sequence.
-  std::stable_sort(words_.begin(), words_.end(),
-                   [](const Word& a, const Word& b) { return a.count > b.count; });
+  // Words were made in the order of their first sequence; a counting sort
+  // by decreasing count keeps that order among equal counts.
+  long most = 0;
+  for (const Word& word : words_) most = std::max(most, word.count);
+  by_count_.assign(static_cast<std::size_t>(most) + 2, 0);
+  for (const Word& word : words_) ++by_count_[static_cast<std::size_t>(most - word.count) + 1];
+  for (std::size_t k = 1; k < by_count_.size(); ++k) by_count_[k] += by_count_[k - 1];
+  sorted_.resize(words_.size());
+  for (const Word& word : words_) {
+    sorted_[static_cast<std::size_t>(by_count_[static_cast<std::size_t>(most - word.count)]++)] =
+        word;
+  }
+  words_.swap(sorted_);
 }
 
-void CoverageProbeBuilder::groupPackedWords(const std::vector<const std::uint8_t*>& codes) {
+void CoverageProbeBuilder::packKeys(const std::vector<const std::uint8_t*>& codes) {
   const long nseq = columns_.sequences();
   keys_.assign(static_cast<std::size_t>(nseq), 0);
-  gapped_.assign(static_cast<std::size_t>(nseq), 0);
+  gaps_.assign(static_cast<std::size_t>(nseq), 0);
   std::uint64_t* keys = keys_.data();
-  std::uint8_t* gapped = gapped_.data();
+  std::uint8_t* gaps = gaps_.data();
   for (const std::uint8_t* column : codes) {
     for (long i = 0; i < nseq; ++i) {
       keys[i] = keys[i] << 5 | column[i];
-      gapped[i] |= column[i] == kGapCode ? 1 : 0;
+      gaps[i] = static_cast<std::uint8_t>(gaps[i] + (column[i] == kGapCode ? 1 : 0));
     }
   }
+  keyed_ = true;
+}
+
+long CoverageProbeBuilder::shiftKeys(long had, long dropped,
+                                     const std::vector<const std::uint8_t*>& codes, long added) {
+  long revived = 0;
+  const long nseq = columns_.sequences();
+  const long kept = had - dropped;
+  const std::uint64_t mask = (std::uint64_t{1} << (5 * kept)) - 1;
+  std::uint64_t* keys = keys_.data();
+  std::uint8_t* gaps = gaps_.data();
+  for (long i = 0; i < nseq; ++i) {
+    std::uint64_t key = keys[i];
+    int gap = gaps[i];
+    // The codes leaving are the top fields of the key.
+    for (long d = 0; d < dropped; ++d) {
+      gap -= ((key >> (5 * (had - 1 - d))) & 31u) == kGapCode ? 1 : 0;
+    }
+    key &= mask;
+    for (long a = 0; a < added; ++a) {
+      const std::uint8_t c = codes[codes.size() - static_cast<std::size_t>(added - a)][i];
+      key = key << 5 | c;
+      gap += c == kGapCode ? 1 : 0;
+    }
+    keys[i] = key;
+    if (gaps[i] != 0 && gap == 0) ++revived;
+    gaps[i] = static_cast<std::uint8_t>(gap);
+  }
+  return revived;
+}
+
+void CoverageProbeBuilder::mergeWords(long kept) {
+  const std::uint64_t mask = (std::uint64_t{1} << (5 * kept)) - 1;
+  // The last grouping's words in the order they were made, by first sequence.
+  from_words_.swap(sorted_);
+  from_keys_.swap(word_keys_);
+  int bits = 4;
+  while ((std::size_t{1} << bits) < 4 * std::max<std::size_t>(from_words_.size(), 1)) ++bits;
+  while (true) {
+    words_.clear();
+    word_keys_.clear();
+    const std::size_t size = std::size_t{1} << bits;
+    if (slots_.size() < size) slots_.assign(size, Slot{});
+    if (++stamp_ == 0) {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+    bool fits = true;
+    for (std::size_t w = 0; fits && w < from_words_.size(); ++w) {
+      const std::uint64_t key = from_keys_[w] & mask;
+      std::size_t at = slotOfKey(key, bits);
+      while (slots_[at].stamp == stamp_ && word_keys_[slots_[at].word] != key) {
+        at = (at + 1) & (size - 1);
+      }
+      Slot& slot = slots_[at];
+      if (slot.stamp != stamp_) {
+        slot = {static_cast<std::uint32_t>(words_.size()), stamp_};
+        words_.push_back(from_words_[w]);
+        word_keys_.push_back(key);
+      } else {
+        words_[slot.word].count += from_words_[w].count;
+      }
+      fits = 2 * words_.size() <= size;
+    }
+    if (fits) return;
+    ++bits;
+  }
+}
+
+void CoverageProbeBuilder::groupPackedWords() {
+  const long nseq = columns_.sequences();
   // An open-addressing table at most half full, sized from the last
   // grouping's words (neighbouring windows have about as many) and grown
   // when they outnumber it; a new stamp clears it.
@@ -198,25 +301,35 @@ void CoverageProbeBuilder::groupPackedWords(const std::vector<const std::uint8_t
 
 bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
   const std::size_t size = std::size_t{1} << bits;
+  const std::uint64_t* keys = keys_.data();
+  const std::uint8_t* gaps = gaps_.data();
+  auto slotOf = [bits](std::uint64_t key) { return slotOfKey(key, bits); };
+  word_keys_.clear();
+  // The slots of the sequences a little ahead are fetched while this one is
+  // placed: the table is larger than the fastest caches.
+  constexpr long kAhead = 8;
   for (long i = 0; i < nseq; ++i) {
-    if (gapped_[static_cast<std::size_t>(i)] != 0) continue;
-    const std::uint64_t key = keys_[static_cast<std::size_t>(i)];
-    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-    while (slots_[at].stamp == stamp_ && slots_[at].key != key) at = (at + 1) & (size - 1);
+    if (i + kAhead < nseq) __builtin_prefetch(&slots_[slotOf(keys[i + kAhead])]);
+    if (gaps[i] != 0) continue;
+    const std::uint64_t key = keys[i];
+    std::size_t at = slotOf(key);
+    while (slots_[at].stamp == stamp_ && word_keys_[slots_[at].word] != key) {
+      at = (at + 1) & (size - 1);
+    }
     Slot& slot = slots_[at];
     if (slot.stamp != stamp_) {
-      slot = {key, static_cast<std::uint32_t>(words_.size()), stamp_};
+      slot = {static_cast<std::uint32_t>(words_.size()), stamp_};
       words_.push_back({i, 0});
+      word_keys_.push_back(key);
     }
-    ++words_[static_cast<std::size_t>(slot.word)].count;
+    ++words_[slot.word].count;
     if (2 * words_.size() > size) return false;
   }
   return true;
 }
 
-DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degeneracy,
+DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64_t max_degeneracy,
                                             long& matched) {
-  const long length = st_.lwindow;
   const std::vector<TouchedColumn> touched = touchedColumns(start, length);
   const std::size_t ncol = touched.size();
   columns_.keepOnly(touched.front().column, touched.back().column);
@@ -292,78 +405,115 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
     }
     return true;
   };
-  // The completion of a word: the sets after it, or false without one.
-  auto complete = [&](const Word& word, std::vector<BaseSet>& grown) {
-    grown = sets;
-    for (std::size_t c = 0; c < ncol; ++c) {
-      const TouchedColumn& t = touched[c];
-      const PreferredCodon* chosen = nullptr;
-      Multiplier least;
-      for (std::uint32_t left = possibleResidues(codes[c][word.first]); left != 0;
-           left &= left - 1) {
-        for (const PreferredCodon& codon : codons_.of[std::countr_zero(left)]) {
-          const Multiplier m = multiplierOf(codon.bases, t, sets.data());
-          if (chosen != nullptr) {
-            const long lhs = m.num * least.den;
-            const long rhs = least.num * m.den;
-            if (lhs > rhs || (lhs == rhs && !(codon.preference > chosen->preference))) continue;
-          }
-          chosen = &codon;
-          least = m;
+  // What a word's completion does to one column depends only on the word's
+  // code there and the column's sets: each step works it out once per
+  // column and code, and, for a candidate that changes that column alone,
+  // the sequences it gains, which every such candidate shares.
+  struct ColumnGrowth {
+    bool known = false;
+    bool possible = false;  // some codon of the code's residues has a preference
+    bool changed = false;
+    BaseSet grown[3] = {0, 0, 0};  // the column's sets after it, at t.first..t.last
+    long twos = 0;                 // what it adds to the exponents of the degeneracy
+    long threes = 0;
+    bool gain_known = false;
+    long gain = 0;
+  };
+  constexpr std::size_t kCodes = 32;  // five bits hold a residue code
+  std::vector<ColumnGrowth> growth(ncol * kCodes);
+  auto growthOf = [&](std::size_t c, int residue_code) -> ColumnGrowth& {
+    ColumnGrowth& g = growth[c * kCodes + static_cast<std::size_t>(residue_code)];
+    if (g.known) return g;
+    g.known = true;
+    const TouchedColumn& t = touched[c];
+    const PreferredCodon* chosen = nullptr;
+    Multiplier least;
+    for (std::uint32_t left = possibleResidues(residue_code); left != 0; left &= left - 1) {
+      for (const PreferredCodon& codon : codons_.of[std::countr_zero(left)]) {
+        const Multiplier m = multiplierOf(codon.bases, t, sets.data());
+        if (chosen != nullptr) {
+          const long lhs = m.num * least.den;
+          const long rhs = least.num * m.den;
+          if (lhs > rhs || (lhs == rhs && !(codon.preference > chosen->preference))) continue;
         }
-      }
-      if (chosen == nullptr) return false;
-      for (int l = t.first; l <= t.last; ++l) {
-        grown[static_cast<std::size_t>(t.offset + l)] |=
-            static_cast<BaseSet>(1u << chosen->bases[l]);
+        chosen = &codon;
+        least = m;
       }
     }
-    return true;
+    if (chosen == nullptr) return g;
+    g.possible = true;
+    for (int l = t.first; l <= t.last; ++l) {
+      const BaseSet was = sets[static_cast<std::size_t>(t.offset + l)];
+      const BaseSet after = static_cast<BaseSet>(was | (1u << chosen->bases[l]));
+      g.grown[l] = after;
+      if (after == was) continue;
+      g.changed = true;
+      g.twos += kTwos[kSetSize[after]] - kTwos[kSetSize[was]];
+      g.threes += kThrees[kSetSize[after]] - kThrees[kSetSize[was]];
+    }
+    return g;
+  };
+  // `grown` is `sets` outside the columns a candidate changes.
+  std::vector<BaseSet> grown = sets;
+  auto patch = [&](std::size_t c, const BaseSet* column_sets) {
+    const TouchedColumn& t = touched[c];
+    for (int l = t.first; l <= t.last; ++l) {
+      grown[static_cast<std::size_t>(t.offset + l)] = column_sets[l];
+    }
+  };
+  auto gainAlone = [&](std::size_t c, const ColumnGrowth& g) {
+    patch(c, g.grown);
+    const std::uint32_t fresh = accepted(touched[c], grown.data()) & ~accept[c];
+    patch(c, sets.data() + touched[c].offset);
+    const std::uint64_t* others = all_but.data() + c * static_cast<std::size_t>(words);
+    long gain = 0;
+    for (std::uint32_t left = fresh & present[c]; left != 0; left &= left - 1) {
+      gain +=
+          countInBoth(others, columns_.holding(touched[c].column, std::countr_zero(left)), words);
+    }
+    return gain;
   };
 
-  std::vector<BaseSet> grown;
-  std::vector<BaseSet> best_sets;
   std::vector<char> changed(ncol);
   while (true) {
     bool found = false;
     long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
+    const Word* best_word = nullptr;
     int weighed = 0;
     for (const Word& word : words_) {
       if (weighed == kCoverageCandidates) break;
       if (isMatched(word)) continue;
       ++weighed;
-      if (!complete(word, grown)) continue;
-      long new_twos = 0;
-      long new_threes = 0;
-      for (const BaseSet set : grown) {
-        new_twos += kTwos[kSetSize[set]];
-        new_threes += kThrees[kSetSize[set]];
-      }
-      if (exceeds(new_twos, new_threes, max_degeneracy)) continue;
+      bool possible = true;
+      long new_twos = twos;
+      long new_threes = threes;
       std::size_t changes = 0;
       std::size_t last_changed = 0;
-      for (std::size_t c = 0; c < ncol; ++c) {
-        const TouchedColumn& t = touched[c];
-        changed[c] = 0;
-        for (int l = t.first; l <= t.last; ++l) {
-          if (grown[static_cast<std::size_t>(t.offset + l)] !=
-              sets[static_cast<std::size_t>(t.offset + l)]) {
-            changed[c] = 1;
-          }
+      for (std::size_t c = 0; possible && c < ncol; ++c) {
+        const ColumnGrowth& g = growthOf(c, codes[c][word.first]);
+        possible = g.possible;
+        new_twos += g.twos;
+        new_threes += g.threes;
+        changed[c] = g.changed ? 1 : 0;
+        if (g.changed) {
+          ++changes;
+          last_changed = c;
         }
-        changes += static_cast<std::size_t>(changed[c]);
-        if (changed[c] != 0) last_changed = c;
       }
+      if (!possible) continue;
+      if (exceeds(new_twos, new_threes, max_degeneracy)) continue;
       long gain = 0;
       if (changes == 1) {
-        const std::size_t c = last_changed;
-        const std::uint32_t fresh = accepted(touched[c], grown.data()) & ~accept[c];
-        const std::uint64_t* others = all_but.data() + c * static_cast<std::size_t>(words);
-        for (std::uint32_t left = fresh & present[c]; left != 0; left &= left - 1) {
-          gain += countInBoth(others, columns_.holding(touched[c].column, std::countr_zero(left)),
-                              words);
+        ColumnGrowth& g = growthOf(last_changed, codes[last_changed][word.first]);
+        if (!g.gain_known) {
+          g.gain = gainAlone(last_changed, g);
+          g.gain_known = true;
         }
+        gain = g.gain;
       } else {
+        for (std::size_t c = 0; c < ncol; ++c) {
+          if (changed[c] != 0) patch(c, growthOf(c, codes[c][word.first]).grown);
+        }
         for (std::size_t c = 0; c < ncol; ++c) {
           if (changed[c] == 0) continue;
           std::uint64_t* bits = trial_bits.data() + c * static_cast<std::size_t>(words);
@@ -371,6 +521,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
           fill(bits, c, accepted(touched[c], grown.data()), accept[c]);
         }
         gain = countMatched(changed) - matched;
+        grown = sets;
       }
       const long a = new_twos - twos;
       const long b = new_threes - threes;
@@ -389,11 +540,12 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
         best_twos = new_twos;
         best_threes = new_threes;
         best_first = word.first;
-        best_sets = grown;
+        best_word = &word;
       }
     }
     if (!found) break;
-    sets = best_sets;
+    for (std::size_t c = 0; c < ncol; ++c) patch(c, growthOf(c, codes[c][best_word->first]).grown);
+    sets = grown;
     twos = best_twos;
     threes = best_threes;
     for (std::size_t c = 0; c < ncol; ++c) {
@@ -403,6 +555,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, std::uint64_t max_degene
     }
     matched += best_gain;
     allBut();
+    std::fill(growth.begin(), growth.end(), ColumnGrowth{});
   }
 
   DegenerateProbe probe;

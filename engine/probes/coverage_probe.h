@@ -51,7 +51,12 @@ class CoverageProbeBuilder {
   // bases long, and in `matched` the sequences it matches. Windows asked for
   // in increasing `start` read each column block once. May throw
   // std::bad_alloc.
-  DegenerateProbe build(long start, std::uint64_t max_degeneracy, long& matched);
+  DegenerateProbe build(long start, std::uint64_t max_degeneracy, long& matched) {
+    return build(start, st_.lwindow, max_degeneracy, matched);
+  }
+  // The same over the `length` (at least 1) positions from `start`, for
+  // oligos that are not the run's windows (a primer's core).
+  DegenerateProbe build(long start, long length, std::uint64_t max_degeneracy, long& matched);
 
  private:
   struct Word {
@@ -59,16 +64,20 @@ class CoverageProbeBuilder {
     long count;
   };
   struct Slot {
-    std::uint64_t key = 0;
-    std::uint32_t word = 0;
+    std::uint32_t word = 0;  // its key is word_keys_[word]
     std::uint32_t stamp = 0;
   };
   void groupWords(const std::vector<TouchedColumn>& touched);
-  void groupPackedWords(const std::vector<const std::uint8_t*>& codes);
+  void packKeys(const std::vector<const std::uint8_t*>& codes);
+  // Returns the sequences that lost their last gap.
+  long shiftKeys(long had, long dropped, const std::vector<const std::uint8_t*>& codes, long added);
+  void mergeWords(long kept);
+  void groupPackedWords();
   bool insertWords(long nseq, int bits);
   std::uint32_t accepted(const TouchedColumn& t, const BaseSet* sets);
   std::uint32_t acceptedCodes(const TouchedColumn& t, const BaseSet* sets) const;
   static constexpr std::uint32_t kUnknown = ~std::uint32_t{0};
+  static constexpr std::size_t kPackedColumns = 12;  // of five bits in a 64-bit key
 
   const RunState& st_;
   FamilyColumns& columns_;
@@ -76,9 +85,17 @@ class CoverageProbeBuilder {
   long grouped_first_ = -1;  // the columns the words were grouped for
   long grouped_last_ = -1;
   std::vector<Word> words_;  // by decreasing count, then first sequence
+  std::vector<Word> sorted_;
+  std::vector<long> by_count_;
+  // Each sequence's codes in the grouped columns, five bits each, the first
+  // column highest, and how many of them are gaps; keyed_ while they hold.
   std::vector<std::uint64_t> keys_;
-  std::vector<std::uint8_t> gapped_;
+  std::vector<std::uint8_t> gaps_;
+  bool keyed_ = false;
   std::vector<Slot> slots_;
+  std::vector<std::uint64_t> word_keys_;  // of words_ in the order they were made
+  std::vector<Word> from_words_;
+  std::vector<std::uint64_t> from_keys_;
   std::vector<std::uint32_t> accepted_;  // by column shape and sets; kUnknown until asked
   std::uint32_t stamp_ = 0;
 };

@@ -7,7 +7,15 @@
 namespace tarvelin {
 
 // The buffer and the oligo. Every value is finite; na_mM and oligo_nM are
-// above 0, mg_mM and dntp_mM at least 0.
+// above 0, mg_mM and dntp_mM at least 0, and each at most its bound above.
+// The upper bounds of the conditions: beyond them no buffer is made up and
+// the model's salt correction gives figures without meaning.
+inline constexpr double kMaxNaMilliMolar = 10000;   // 10 mol/l
+inline constexpr double kMaxMgMilliMolar = 1000;    // 1 mol/l
+inline constexpr double kMaxDntpMilliMolar = 1000;  // 1 mol/l
+inline constexpr double kMaxOligoNanoMolar = 1e6;   // 1 mmol/l
+inline constexpr double kAbsoluteZero = -273.15;    // degrees Celsius
+
 struct MeltConditions {
   double na_mM = 50;     // Na+ (and other monovalent cations), mmol/l
   double mg_mM = 1.5;    // Mg2+, mmol/l
@@ -29,6 +37,8 @@ double sodiumEquivalent(const MeltConditions& conditions);
 //   salt    dS += 0.368 (length - 1) ln(Na_eq / 1000);
 //   Tm      1000 dH / (dS + 1.987 ln C) - 273.15, C = oligo / 4 in mol/l, or
 //           C = oligo for a self-complementary sequence.
+// A duplex of a base or two, whose dH is above 0, gives a figure below
+// absolute zero (kAbsoluteZero), which is no temperature at all.
 double meltingTemperature(const int* bases, long length, const MeltConditions& conditions);
 
 // The parts of that model, for methods that weigh many oligos at once: the

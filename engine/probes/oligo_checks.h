@@ -18,6 +18,9 @@ namespace tarvelin {
 struct OligoCheckLimits {
   double max_structure_tm = 47;  // degrees C, for all six structures
   long max_run = 4;              // bases of one kind in a row
+  // Degrees C between the lowest and the highest Tm of a degenerate probe's
+  // oligos (the probe table's tm_min and tm_max); checkOligo does not see it.
+  double max_tm_spread = 5;
 };
 
 // The G and C of the 3'-terminal bases that a clamp counts.
@@ -35,7 +38,8 @@ struct OligoChecks {
   long gc_3p_forward = 0;  // G and C among the oligo's 3'-terminal five
   long gc_3p_reverse = 0;  // the same for its reverse complement
   // hairpin, hairpin_rc, self_dimer, self_dimer_rc, end_dimer, end_dimer_rc,
-  // run, gc_clamp, gc_clamp_rc, in this order, those that apply.
+  // run, gc_clamp, gc_clamp_rc, in this order, those that apply; the probe
+  // table adds tm_spread last.
   std::vector<std::string> flags;
 };
 

@@ -1,7 +1,10 @@
 #include "engine/probes/probe_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <new>
+#include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
@@ -67,7 +70,9 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   row.gc_percent = 100.0 * static_cast<double>(gc) / static_cast<double>(length);
   if (every_base) {
     row.tm_legacy = getmelt(bases, length);
-    row.tm = meltingTemperature(bases, length, options.conditions);
+    // Below absolute zero the figure is no temperature: the field stays empty.
+    const double tm = meltingTemperature(bases, length, options.conditions);
+    if (tm >= kAbsoluteZero) row.tm = tm;
   }
 
   row.degenerate = probe.letters;
@@ -75,8 +80,8 @@ ProbeTableRow windowRow(const RunState& st, const ProbeTableOptions& options, lo
   return row;
 }
 
-ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
-                   const CodingSequences* cds) {
+ProbeTable headOf(const RunState& st, const ProbeTableOptions& options,
+                  const CodingSequences* cds) {
   ProbeTable table;
   table.program = kProgram;
   table.version = TARVELIN_VERSION;
@@ -91,39 +96,62 @@ ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
     table.cds_with = cds->with;
     table.cds_without = cds->without;
   }
-  table.rows.resize(static_cast<std::size_t>(st.nindex));
+  return table;
+}
 
-  std::vector<long> rank_of_start(static_cast<std::size_t>(std::max(0L, st.nwindow)), -1);
-  for (long k = 0; k < st.nindex; ++k) rank_of_start[static_cast<std::size_t>(st.index_w[k])] = k;
-  // Every row is a window's own (its bases, probe, coverage columns and
-  // checks), so chunks of windows are made side by side, each with coverage
-  // columns of its own: they gather the column bit sets as the chunk's
-  // windows move along the stretch, in the order of their start positions.
-  // Each chunk's columns hold the bit sets of a few alignment columns; the
-  // threads are as many as that memory allows beside the residue matrix.
-  const long chunks = (std::max(0L, st.nwindow) + kChunkWindows - 1) / kChunkWindows;
+// The rows of the report's ranks first + 1 to first + count, in that order,
+// as the report ranks them (rank and score_rank alike). Every row is a
+// window's own (its bases, probe, coverage columns and checks), so chunks of
+// the rows, taken in the order of their start positions, are made side by
+// side, each with coverage columns of its own: they gather the column bit
+// sets as the chunk's windows move along the stretch. Each chunk's columns
+// hold the bit sets of a few alignment columns; the threads are as many as
+// that memory allows beside the residue matrix.
+void makeRows(const RunState& st, const ProbeTableOptions& options, const CodingSequences* cds,
+              long first, long count, std::vector<ProbeTableRow>& rows) {
+  rows.assign(static_cast<std::size_t>(count), {});
+  std::vector<std::pair<long, long>> by_start;  // (start, index in rows)
+  by_start.reserve(static_cast<std::size_t>(count));
+  for (long i = 0; i < count; ++i) by_start.emplace_back(st.index_w[first + i], i);
+  std::sort(by_start.begin(), by_start.end());
+  const long chunks = (count + kChunkWindows - 1) / kChunkWindows;
   forEachChunk(chunks, tableThreads(st), [&](long chunk) {
     TableCoverageColumns coverage(st, options);
     const long from = chunk * kChunkWindows;
-    const long to = std::min(from + kChunkWindows, st.nwindow);
-    for (long j = from; j < to; ++j) {
-      const long k = rank_of_start[static_cast<std::size_t>(j)];
-      if (k < 0) continue;
-      ProbeTableRow& row = table.rows[static_cast<std::size_t>(k)];
+    const long to = std::min(from + kChunkWindows, count);
+    for (long n = from; n < to; ++n) {
+      const auto [j, i] = by_start[static_cast<std::size_t>(n)];
+      ProbeTableRow& row = rows[static_cast<std::size_t>(i)];
       long matched = 0;
       const DegenerateProbe probe = coverage.probe(j, matched);
-      row = windowRow(st, options, k + 1, j, probe);
+      row = windowRow(st, options, first + i + 1, j, probe);
+      row.score_rank = row.rank;
       row.matched = matched;
       row.coverage = static_cast<double>(row.matched) / static_cast<double>(st.nseq);
       coverage.fill(row, probe);
       if (cds != nullptr) coverage.fillCds(row, probe, *cds);
       row.checks =
           checkOligo(st.best_base.data() + j, st.lwindow, options.conditions, options.check_limits);
+      // A spread belongs to the degenerate probe, not to the one oligo.
+      if (row.tm_max - row.tm_min > options.check_limits.max_tm_spread) {
+        row.checks.flags.emplace_back("tm_spread");
+      }
     }
   });
+}
+
+ProbeTable tableOf(const RunState& st, const ProbeTableOptions& options,
+                   const CodingSequences* cds) {
+  ProbeTable table = headOf(st, options, cds);
+  makeRows(st, options, cds, 0, st.nindex, table.rows);
   orderRows(table.rows, options.rank_by);
   return table;
 }
+
+// Rows made at a time when they are streamed: enough that each chunk's pass
+// along the stretch is worth its column blocks, few enough that a chunk
+// weighs little beside the run.
+constexpr long kChunk = 16384;
 
 }  // namespace
 
@@ -140,6 +168,33 @@ std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOp
     MemoryFail(host, "the probe table");
     return std::nullopt;
   }
+}
+
+ProbeTable probeTableHead(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds) {
+  return headOf(st, options, cds);
+}
+
+bool forEachProbeTableRow(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds,
+                          const std::function<bool(const ProbeTableRow&)>& emit) {
+  std::vector<ProbeTableRow> rows;
+  if (options.rank_by != RankBy::Score) {
+    // Another order needs every row before the first.
+    makeRows(st, options, cds, 0, st.nindex, rows);
+    orderRows(rows, options.rank_by);
+    for (const ProbeTableRow& row : rows) {
+      if (!emit(row)) return false;
+    }
+    return true;
+  }
+  for (long first = 0; first < st.nindex; first += kChunk) {
+    makeRows(st, options, cds, first, std::min(kChunk, st.nindex - first), rows);
+    for (const ProbeTableRow& row : rows) {
+      if (!emit(row)) return false;
+    }
+  }
+  return true;
 }
 
 bool hasFlags(const ProbeTableRow& row) { return hasFlags(row.checks); }

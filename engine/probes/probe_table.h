@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,14 +19,17 @@
 
 namespace tarvelin {
 
+struct CodingSequences;  // coding_sequences.h
+
 // How the degenerate probe is built: by whole codons for the sequences it
 // gains (coverage_probe.h), or base by base by probability (degenerate_probe.h).
 enum class ProbeMethod { Coverage, Probability };
 
 // The order of the rows: the report's ranking; by matched (descending), then
 // degeneracy (ascending), then the report's ranking; by expected_coverage
-// (descending), then the report's ranking.
-enum class RankBy { Score, Coverage, Expected };
+// (descending), then the report's ranking; checked: the rows without flags
+// (hasFlags) first, each group in the report's ranking.
+enum class RankBy { Score, Coverage, Expected, Checked };
 
 // The conditions and the budget the table is made with; the defaults are
 // those the desktop program uses and the batch front end starts from.
@@ -101,6 +105,20 @@ struct ProbeTable {
 // the message of readCodingSequences when options.cds is refused.
 std::optional<ProbeTable> buildProbeTable(const RunState& st, const ProbeTableOptions& options,
                                           RunHost& host);
+
+// The same table without its rows, and the rows one at a time in the
+// table's order, for a writer that streams them into a file: `emit` gets
+// each row and returns false to stop (forEachProbeTableRow then returns
+// false). In the report's order only a chunk of rows is held at a time;
+// another --rank-by order needs them all first. `cds` is the coding
+// sequences read for options.cds, or nullptr without them. The run in `st`
+// must be as for buildProbeTable. Throws std::bad_alloc when memory runs
+// out; so may `emit`.
+ProbeTable probeTableHead(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds);
+bool forEachProbeTableRow(const RunState& st, const ProbeTableOptions& options,
+                          const CodingSequences* cds,
+                          const std::function<bool(const ProbeTableRow&)>& emit);
 
 enum class ProbeTableFormat { Tsv, Json };
 

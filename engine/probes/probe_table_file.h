@@ -1,6 +1,7 @@
-// Writing a run's probe table into a file: built from the finished run,
+// Writing a run's probe table into a file: made from the finished run,
 // JSON for a name ending in .json (in any case) and TSV with its comment
-// lines otherwise, written whole or not at all.
+// lines otherwise, streamed row by row into the file's replacement, so that
+// it appears whole or not at all and is never held whole in memory.
 #pragma once
 
 #include <string>

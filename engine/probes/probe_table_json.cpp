@@ -74,12 +74,13 @@ void appendCoverageSettings(Json& json, const ProbeTableOptions& o) {
   json["clamp3"] = o.clamp3;
   json["rank_by"] = o.rank_by == RankBy::Coverage   ? "coverage"
                     : o.rank_by == RankBy::Expected ? "expected"
+                    : o.rank_by == RankBy::Checked  ? "checked"
                                                     : "score";
 }
 
 }  // namespace
 
-std::string probeTableJson(const ProbeTable& table) {
+std::string probeTableJsonHead(const ProbeTable& table) {
   const MeltConditions& c = table.options.conditions;
   Json json;
   json["program"] = table.program;
@@ -101,9 +102,33 @@ std::string probeTableJson(const ProbeTable& table) {
                                   : Json(nullptr);
   json["max_structure_tm"] = table.options.check_limits.max_structure_tm;
   json["max_run"] = table.options.check_limits.max_run;
-  Json& windows = json["windows"] = Json::array();
-  for (const ProbeTableRow& row : table.rows) windows.push_back(rowOf(row));
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  json["max_tm_spread"] = table.options.check_limits.max_tm_spread;
+  json["windows"] = Json::array();
+  // "windows" is the last member, so the text ends with its empty array and
+  // the object's close: the rows go between the brackets.
+  std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+  text.resize(text.rfind("[]") + 1);
+  return text;
+}
+
+void appendProbeTableJsonRow(std::string& out, const ProbeTableRow& row, bool first) {
+  // The object as the whole table's dump indents it: two levels deep.
+  const std::string object = rowOf(row).dump(2, ' ', false, Json::error_handler_t::replace);
+  out += first ? "\n    " : ",\n    ";
+  for (const char c : object) {
+    out += c;
+    if (c == '\n') out += "    ";
+  }
+}
+
+std::string probeTableJsonTail(bool any_rows) { return any_rows ? "\n  ]\n}\n" : "]\n}\n"; }
+
+std::string probeTableJson(const ProbeTable& table) {
+  std::string text = probeTableJsonHead(table);
+  for (const ProbeTableRow& row : table.rows) {
+    appendProbeTableJsonRow(text, row, &row == table.rows.data());
+  }
+  return text + probeTableJsonTail(!table.rows.empty());
 }
 
 }  // namespace tarvelin

@@ -6,9 +6,10 @@
 //     "conditions": { "na_mM", "mg_mM", "dntp_mM", "oligo_nM" },
 //     "max_degeneracy": N, "min_base_probability": X,
 //     "weighted_probabilities": true | false,
-//     "max_structure_tm": X, "max_run": N (the limits of the oligo checks),
+//     "max_structure_tm": X, "max_run": N, "max_tm_spread": X (the limits of
+//     the oligo checks),
 //     "probe_method": "coverage" | "probability", "mismatches": N,
-//     "clamp3": N, "rank_by": "score" | "coverage" | "expected",
+//     "clamp3": N, "rank_by": "score" | "coverage" | "expected" | "checked",
 //     "cds": null | { "file", "proteins_with", "proteins_without" },
 //     "windows": [ one object per ranked window, in the table's order, with the
 //                  members rank, start, column, frame, score,
@@ -36,5 +37,13 @@ namespace tarvelin {
 
 // The table as JSON text. Throws std::bad_alloc when memory runs out.
 std::string probeTableJson(const ProbeTable& table);
+
+// The same text in parts, for a writer that streams the rows: everything up
+// to the "[" of "windows" (the table's rows are not looked at), one row
+// appended to `out` (`first` for the first row), and what follows the last
+// row. Throw std::bad_alloc when memory runs out.
+std::string probeTableJsonHead(const ProbeTable& table);
+void appendProbeTableJsonRow(std::string& out, const ProbeTableRow& row, bool first);
+std::string probeTableJsonTail(bool any_rows);
 
 }  // namespace tarvelin

@@ -116,6 +116,7 @@ void appendMeanings(std::string& out, const ProbeTable& table) {
   }
   const char* order = o.rank_by == RankBy::Coverage   ? "by matched, then degeneracy, then score"
                       : o.rank_by == RankBy::Expected ? "by expected_coverage, then score"
+                      : o.rank_by == RankBy::Checked  ? "rows without flags first, then score"
                                                       : "by score, the report's ranking";
   out += std::string("# order: ") + order + "; score_rank is the report's rank\n";
 }
@@ -149,7 +150,9 @@ void appendComments(std::string& out, const ProbeTable& table) {
       "# oligo checks: hairpins and dimers by nearest-neighbour alignment (SantaLucia & Hicks "
       "2004) at the conditions above; flagged above " +
       shortest(o.check_limits.max_structure_tm) + " C, runs above " +
-      std::to_string(o.check_limits.max_run) + " bases, 3' clamps of 0 or more than 3 G/C\n";
+      std::to_string(o.check_limits.max_run) +
+      " bases, 3' clamps of 0 or more than 3 G/C, probes whose oligos' Tm spread over more than " +
+      shortest(o.check_limits.max_tm_spread) + " C\n";
 }
 
 void appendRow(std::string& out, const ProbeTableRow& row) {
@@ -211,7 +214,7 @@ void appendRow(std::string& out, const ProbeTableRow& row) {
 
 }  // namespace
 
-std::string probeTableTsv(const ProbeTable& table, TsvComments comments) {
+std::string probeTableTsvHead(const ProbeTable& table, TsvComments comments) {
   std::string out;
   if (comments == TsvComments::Include) appendComments(out, table);
   for (const char* name : kColumns) {
@@ -219,6 +222,13 @@ std::string probeTableTsv(const ProbeTable& table, TsvComments comments) {
     out += name;
   }
   out += '\n';
+  return out;
+}
+
+void appendProbeTableTsvRow(std::string& out, const ProbeTableRow& row) { appendRow(out, row); }
+
+std::string probeTableTsv(const ProbeTable& table, TsvComments comments) {
+  std::string out = probeTableTsvHead(table, comments);
   for (const ProbeTableRow& row : table.rows) appendRow(out, row);
   return out;
 }

@@ -40,4 +40,10 @@ enum class TsvComments { Include, Omit };
 // runs out.
 std::string probeTableTsv(const ProbeTable& table, TsvComments comments = TsvComments::Include);
 
+// The same text in parts, for a writer that streams the rows: the comment
+// lines and the header row (the table's rows are not looked at), and one
+// row with its line end, appended to `out`.
+std::string probeTableTsvHead(const ProbeTable& table, TsvComments comments = TsvComments::Include);
+void appendProbeTableTsvRow(std::string& out, const ProbeTableRow& row);
+
 }  // namespace tarvelin

@@ -67,6 +67,9 @@ void orderRows(std::vector<ProbeTableRow>& rows, RankBy order) {
     std::stable_sort(rows.begin(), rows.end(), [](const ProbeTableRow& a, const ProbeTableRow& b) {
       return a.expected_coverage > b.expected_coverage;
     });
+  } else if (order == RankBy::Checked) {
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const ProbeTableRow& row) { return !hasFlags(row); });
   }
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k].rank = static_cast<long>(k) + 1;
 }

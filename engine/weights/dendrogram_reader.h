@@ -43,8 +43,7 @@ namespace tarvelin {
 
 // Shown when the tree has not one node fewer than the alignment has sequences,
 // by the weights step, and by read_nodes when the file holds more node groups
-// than st.nodes can take; and when a Newick tree has not one leaf for each
-// sequence.
+// than st.nodes can take.
 inline constexpr const char* kNodeCountMismatch =
     "Number of nodes in tree does not match number of\nsequences in alignment data";
 

@@ -15,26 +15,37 @@ constexpr const char* kFlatTree =
     "Unable to compute the weights from the tree\n"
     "The weights of the leaves add up to 0\n"
     "(the tree is drawn with no height)";
+// The same for a tree of branch lengths.
+constexpr const char* kFlatBranches =
+    "Unable to compute the weights from the tree\n"
+    "The leaves below the node that ends on line %ld have no weight\n"
+    "(every branch below that node has length 0)";
+constexpr const char* kFlatLengths =
+    "Unable to compute the weights from the tree\n"
+    "The weights of the leaves add up to 0\n"
+    "(every branch of the tree has length 0)";
 constexpr const char* kNotANumber =
     "Unable to compute the weights from the tree\n"
     "Its node heights give weights that are too large or not numbers";
 
-// Scales st.temp to an average of 1, the sum taken in leaf order.
-bool normalise(RunState& st, RunHost& host) {
+// Scales st.temp to an average of 1, the sum taken in leaf order. The sum
+// is a double: in a float, 100,000 equal weights come out 1.000144 each.
+// `flat` is the message for weights that add up to 0.
+bool normalise(RunState& st, RunHost& host, const char* flat) {
   float* temp = st.temp.data();
-  float total = 0;
-  for (long k = 0; k < st.nseq; ++k) total = total + temp[k];
-  const float mean = total / static_cast<float>(st.nseq);
-  if (!std::isfinite(mean)) {
+  double total = 0;
+  for (long k = 0; k < st.nseq; ++k) total = total + static_cast<double>(temp[k]);
+  const double mean = total / static_cast<double>(st.nseq);
+  if (!std::isfinite(mean) || !std::isfinite(static_cast<float>(mean))) {
     showError(host, kNotANumber);
     return false;
   }
   if (mean == 0) {
-    showError(host, kFlatTree);
+    showError(host, flat);
     return false;
   }
   for (long k = 0; k < st.nseq; ++k) {
-    temp[k] = temp[k] / mean;
+    temp[k] = static_cast<float>(static_cast<double>(temp[k]) / mean);
     if (!std::isfinite(temp[k])) {
       showError(host, kNotANumber);
       return false;
@@ -84,20 +95,21 @@ int getwt(RunState& st, RunHost& host, long n_nodes) {
       long n = 0;
       get_list(st, -leg, n, list.data());
       const float delta = node.y - child.y;
-      float sigma = 0;
-      for (long m = 0; m < n; ++m) sigma = sigma + temp[list[m] - 1];
+      // Summed in double, as in normalise.
+      double sigma = 0;
+      for (long m = 0; m < n; ++m) sigma = sigma + static_cast<double>(temp[list[m] - 1]);
       if (sigma == 0) {
         showError(host, format(kFlatSubtree, static_cast<double>(child.y)));
         return 0;
       }
       for (long m = 0; m < n; ++m) {
         float& w = temp[list[m] - 1];
-        w = w + w * delta / sigma;
+        w = w + static_cast<float>(static_cast<double>(w * delta) / sigma);
       }
     }
   }
 
-  return normalise(st, host) ? 1 : 0;
+  return normalise(st, host, kFlatTree) ? 1 : 0;
 }
 
 bool branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branches) {
@@ -126,22 +138,21 @@ bool branchWeights(RunState& st, RunHost& host, const std::vector<Branch>& branc
     const long first = branch.first_leaf;
     const long end = first + branch.leaves;
     if (with_length[end] == with_length[first]) {
-      // Every branch below has length 0: the node stands at height 0 above
-      // its leaves, which is what the drawn tree's message names.
-      showError(host, format(kFlatSubtree, 0.0), lineDetail(st.figfile, branch.line));
+      // Every branch below has length 0.
+      showError(host, format(kFlatBranches, branch.line), lineDetail(st.figfile, branch.line));
       return false;
     }
     // Sharing out nothing leaves every finite weight as it is; one that has
     // overflowed fails the normalising whether or not it is touched again.
     if (branch.length == 0) continue;
-    float sigma = 0;
-    for (long m = first; m < end; ++m) sigma = sigma + temp[m];
+    double sigma = 0;  // in double, as in normalise
+    for (long m = first; m < end; ++m) sigma = sigma + static_cast<double>(temp[m]);
     for (long m = first; m < end; ++m) {
       float& w = temp[m];
-      w = w + w * branch.length / sigma;
+      w = w + static_cast<float>(static_cast<double>(w * branch.length) / sigma);
     }
   }
-  return normalise(st, host);
+  return normalise(st, host, kFlatLengths);
 }
 
 }  // namespace tarvelin

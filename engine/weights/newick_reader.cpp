@@ -13,6 +13,12 @@
 namespace tarvelin {
 namespace {
 
+constexpr const char* kMoreLeaves =
+    "Cannot read tree\nTree file %s holds more leaves than the alignment's %ld sequences\n"
+    "(the tree has one leaf for each sequence)";
+constexpr const char* kFewerLeaves =
+    "Cannot read tree\nTree file %s holds %ld leaves, fewer than the alignment's %ld "
+    "sequences\n(the tree has one leaf for each sequence)";
 constexpr const char* kEndsEarly =
     "Cannot read tree\nTree file %s ends before the ';' that ends the tree";
 constexpr const char* kInComment =
@@ -280,7 +286,9 @@ bool NewickReader::run() {
       case Next::Sibling:
         if (open_.empty()) {
           if (c != ';') return unexpected("';'");
-          if (leaves_ != st_.nseq) return fail(kNodeCountMismatch);
+          if (leaves_ != st_.nseq) {
+            return fail(format(kFewerLeaves, file(), leaves_, st_.nseq));
+          }
           return true;
         }
         ++open_.back().children;
@@ -315,7 +323,7 @@ bool NewickReader::readLeaf() {
     return fail(format(kNoLabel, line, file(), column, in_.quote(column).c_str()), line);
   }
   // Stopping here keeps every leaf within st.leaf_names.
-  if (leaves_ == st_.nseq) return fail(kNodeCountMismatch, line);
+  if (leaves_ == st_.nseq) return fail(format(kMoreLeaves, file(), st_.nseq), line);
   st_.leaf_names[leaves_] = std::move(label);
   ended_ = {true, leaves_, 1, 0, line};
   ++leaves_;
@@ -387,13 +395,24 @@ bool NewickReader::endBranch() {
 }  // namespace
 
 bool isNewick(ByteSource* fin) {
-  bool newick = false;
+  char first = '\0';
   {
-    Scanner in(fin);
-    newick = in.skipSpace() && in.peek() == '(';
+    LineReader in(fin);
+    while (first == '\0' && in.read()) {
+      std::string_view line = in.text();
+      if (in.number() == 1 && startsWith(line, "\xef\xbb\xbf")) line.remove_prefix(3);
+      for (const char c : line) {
+        if (!isBlank(c)) {
+          first = c;
+          break;
+        }
+      }
+    }
   }
   fin->rewind();
-  return newick;
+  // A comment opens a tree only: a drawing begins with a letter or '%'. So a
+  // tree whose comment never closes is still read as a tree, and told so.
+  return first == '(' || first == '[';
 }
 
 bool readNewick(RunState& st, RunHost& host, NewickTree& tree) {

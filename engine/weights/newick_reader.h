@@ -42,9 +42,9 @@ struct NewickTree {
   long negative_lengths = 0;  // branches whose negative length counts as 0
 };
 
-// True when the first character of `fin` other than white space, comments
-// and a byte order mark is "(", so that the file is a Newick tree and not a
-// drawing. Rewinds `fin` either way.
+// True when the first character of `fin` other than white space and a byte
+// order mark is "(" or the "[" of a comment, so that the file is a Newick
+// tree and not a drawing. Rewinds `fin` either way.
 bool isNewick(ByteSource* fin);
 
 // Reads the tree file st.figfile into `tree`, and the leaves' labels into

@@ -4,9 +4,11 @@
 //
 // with optional white space before the name and some between the two. The
 // name is compared whole with the alignment's names (case does not matter);
-// the weight is any finite number that "%g" reads (1, 0.25, 2.5e-1) and is
-// used as it stands. Exactly as many lines as the alignment has sequences are
-// read; later lines are ignored whatever they hold.
+// the weight is a finite decimal number of zero or more that "%g" reads (1,
+// 0.25, 2.5e-1; no hexadecimal) and is used as it stands. A UTF-8 byte order
+// mark before the first name is skipped. Exactly as many lines as the
+// alignment has sequences are read; later lines are ignored whatever they
+// hold.
 #pragma once
 
 #include "engine/core/byte_source.h"

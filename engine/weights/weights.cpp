@@ -9,6 +9,7 @@
 
 #include "engine/io/input_files.h"
 #include "engine/io/line_reader.h"
+#include "engine/io/printable_text.h"
 #include "engine/weights/dendrogram_reader.h"
 #include "engine/weights/gerstein_weights.h"
 #include "engine/weights/newick_reader.h"
@@ -20,6 +21,11 @@ namespace {
 constexpr const char* kNoUserFile = "Unable to open user weight file";
 constexpr const char* kNoFigureFile = "Unable to open figure info file";
 constexpr const char* kUnmatched = "Names in figure/user and alignment files cannot be matched";
+constexpr const char* kNoMatch = "%s\n(no name in %s %s matches sequence %s)";
+constexpr const char* kNamedTwice = "The name %s is given twice in %s %s";
+constexpr const char* kMatchedTwice =
+    "Sequences %s and %s of alignment file %s both match the name %s of %s %s\n"
+    "(names are compared without regard to case)";
 constexpr const char* kZeroWeights =
     "The sequence weights add up to 0, so they cannot weigh the base probabilities";
 
@@ -141,17 +147,46 @@ bool readFigureFile(RunState& st, RunHost& host) {
   return ok;
 }
 
-// Each alignment name takes the weight of the first line (or leaf) of the
-// file that carries its name.
+// A name of a weights or tree file as the messages show it: the part that
+// is compared (a drawing's leaf names keep their line end).
+std::string shownName(const std::string& name) {
+  std::size_t end = 0;
+  while (end < name.size() && name[end] != '\0' && !isBlank(name[end])) ++end;
+  return printableText(std::string_view(name).substr(0, end));
+}
+
+// Each alignment name takes the weight of the one line (or leaf) of the
+// file that carries its name. The matching is one to one: a name given twice
+// in the file, or two sequences that match one name, would hand a weight to
+// the wrong sequence.
 bool matchNames(RunState& st, RunHost& host) {
-  std::unordered_map<std::string, long> first_with_key;
-  for (long k = 0; k < st.nseq; ++k) first_with_key.emplace(upstring(st.leaf_names[k]), k);
+  const std::string& file = st.TheMode == USER ? st.userfile : st.figfile;
+  const char* kind = st.TheMode == USER ? "user weights file" : "tree file";
+  std::unordered_map<std::string, long> leaf_of_key;
+  for (long k = 0; k < st.nseq; ++k) {
+    const std::string key = upstring(st.leaf_names[k]);
+    if (key.empty() || leaf_of_key.emplace(key, k).second) continue;
+    const std::string shown = shownName(st.leaf_names[k]);
+    showError(host, format(kNamedTwice, shown.c_str(), kind, file.c_str()), file);
+    return false;
+  }
+  std::vector<long> matched_by(static_cast<std::size_t>(st.nseq), -1);
   for (long i = 0; i < st.nseq; ++i) {
-    const auto found = first_with_key.find(upstring(st.names[i]));
-    if (found == first_with_key.end()) {
-      showError(host, kUnmatched);
+    const auto found = leaf_of_key.find(upstring(st.names[i]));
+    if (found == leaf_of_key.end()) {
+      showError(host, format(kNoMatch, kUnmatched, kind, file.c_str(), st.names[i].c_str()), file);
       return false;
     }
+    long& by = matched_by[static_cast<std::size_t>(found->second)];
+    if (by >= 0) {
+      const std::string shown = shownName(st.leaf_names[found->second]);
+      showError(host,
+                format(kMatchedTwice, st.names[by].c_str(), st.names[i].c_str(), st.msffile.c_str(),
+                       shown.c_str(), kind, file.c_str()),
+                file);
+      return false;
+    }
+    by = i;
     st.wts[i] = st.temp[found->second];
   }
   return true;

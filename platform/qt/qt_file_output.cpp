@@ -2,12 +2,18 @@
 // page as a PNG or SVG picture, on Qt Gui and Qt Svg alone.
 #include "platform/qt/qt_file_output.h"
 
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -17,18 +23,48 @@
 namespace tarvelin::platform {
 namespace {
 
-// The batch front end's files, drawn on an A4 page at 300 pixels per inch.
+// The open file a job draws into, as a device for Qt's writers: every write
+// goes straight to the file, and the first one that fails keeps its reason,
+// since the writers themselves carry on as if nothing had happened.
+class FileDescriptorDevice : public QIODevice {
+ public:
+  FileDescriptorDevice(int fd, int& write_error) : fd_(fd), write_error_(write_error) {
+    write_error_ = 0;
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (write_error_ != 0) return -1;
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, data + done, static_cast<std::size_t>(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        write_error_ = errno != 0 ? errno : EIO;
+        return -1;
+      }
+      done += n;
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+  int& write_error_;
+};
+
+// The batch front end's files, drawn on an A4 page at 300 pixels per inch
+// into the open file the caller gives, which the caller puts in place.
 class FileJob : public QtPageJob {
  public:
   enum class Kind { Pdf, Png, Svg };
-  FileJob(Kind kind, const QString& target) : kind_(kind), target_(target) {
-    const QString folder = QFileInfo(target).absolutePath();
-    static const char* const kSuffix[] = {".pdf", ".png", ".svg"};
-    temporary_ = temporaryName(folder, QString::fromLatin1(kSuffix[static_cast<int>(kind)]));
+  FileJob(Kind kind, int fd, int& write_error) : kind_(kind), device_(fd, write_error) {
     const Rect page{0, 0, kFilePageWidth, kFilePageHeight};
     switch (kind_) {
       case Kind::Pdf:
-        pdf_ = std::make_unique<QPdfWriter>(temporary_);
+        pdf_ = std::make_unique<QPdfWriter>(&device_);
         pdf_->setResolution(kFilePixelsPerInch);
         pdf_->setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -43,7 +79,7 @@ class FileJob : public QtPageJob {
         break;
       case Kind::Svg:
         svg_ = std::make_unique<QSvgGenerator>();
-        svg_->setFileName(temporary_);
+        svg_->setOutputDevice(&device_);
         svg_->setSize(QSize(kFilePageWidth, kFilePageHeight));
         svg_->setViewBox(QRect(0, 0, kFilePageWidth, kFilePageHeight));
         svg_->setResolution(kFilePixelsPerInch);
@@ -53,13 +89,12 @@ class FileJob : public QtPageJob {
   }
   ~FileJob() override {
     discard();
-    // The writers hold their files open until they go.
     pdf_.reset();
     svg_.reset();
-    if (!temporary_.isEmpty()) QFile::remove(temporary_);
   }
 
  protected:
+  bool hasTarget() const override { return device_.isOpen(); }
   bool begin(const std::string& name) override {
     if (pdf_) {
       pdf_->setTitle(QString::fromStdString(name));
@@ -74,15 +109,23 @@ class FileJob : public QtPageJob {
   // A picture holds one page.
   bool newPage() override { return pdf_ != nullptr && pdf_->newPage(); }
   bool finish() override {
-    if (kind_ == Kind::Png && !image_.save(temporary_, "PNG")) return false;
+    if (kind_ == Kind::Png) {
+      // Encoded in memory, so that a full disk is this device's error alone
+      // and not one of the encoder's, which would print its own message.
+      QByteArray png;
+      QBuffer buffer(&png);
+      if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG")) return false;
+      if (device_.write(png) != png.size()) return false;
+    }
+    // The writers finish their files as they go.
     pdf_.reset();
     svg_.reset();
-    return moveInto(temporary_, target_);
+    return true;
   }
 
  private:
   Kind kind_;
-  QString target_;
+  FileDescriptorDevice device_;
   std::unique_ptr<QPdfWriter> pdf_;
   std::unique_ptr<QSvgGenerator> svg_;
   QImage image_;
@@ -122,10 +165,9 @@ FileOutputSession::FileOutputSession() : impl_(std::make_unique<Impl>()) {
 
 FileOutputSession::~FileOutputSession() = default;
 
-std::unique_ptr<PrintJob> FileOutputSession::createJob(const std::string& path,
-                                                       std::string& problem) {
-  const QString target = QString::fromStdString(path);
-  const QString suffix = QFileInfo(target).suffix().toLower();
+std::unique_ptr<PrintJob> FileOutputSession::createJob(const std::string& path, int fd,
+                                                       int& write_error, std::string& problem) {
+  const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
   FileJob::Kind kind;
   if (suffix == QStringLiteral("pdf")) {
     kind = FileJob::Kind::Pdf;
@@ -137,7 +179,7 @@ std::unique_ptr<PrintJob> FileOutputSession::createJob(const std::string& path,
     problem = "cannot tell the format of " + path + ": give it the extension .pdf, .png or .svg";
     return nullptr;
   }
-  return std::make_unique<FileJob>(kind, target);
+  return std::make_unique<FileJob>(kind, fd, write_error);
 }
 
 }  // namespace tarvelin::platform

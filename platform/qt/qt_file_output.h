@@ -21,12 +21,16 @@ class FileOutputSession {
   FileOutputSession(const FileOutputSession&) = delete;
   FileOutputSession& operator=(const FileOutputSession&) = delete;
 
-  // A job that writes `path` when its document ends, in the format its
-  // extension names (.pdf, .png, .svg, in any case). Nothing, with the
-  // reason in `problem`, for another extension. Until the document ends the
-  // pages go to a temporary file beside `path`; an aborted job leaves no
-  // file.
-  std::unique_ptr<PrintJob> createJob(const std::string& path, std::string& problem);
+  // A job that draws into the open file `fd`, in the format that the
+  // extension of `path` names (.pdf, .png, .svg, in any case); the caller
+  // owns `fd` and puts the finished file in place, so that it is written as
+  // every other output is. Qt's writers do not stop at a failed write:
+  // `write_error` is set to 0, then to the errno of the first write that
+  // failed, and the file is whole only if it is still 0 once the document
+  // has ended and the job is gone. Nothing, with the reason in `problem`,
+  // for another extension.
+  std::unique_ptr<PrintJob> createJob(const std::string& path, int fd, int& write_error,
+                                      std::string& problem);
 
  private:
   struct Impl;

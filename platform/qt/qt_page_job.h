@@ -34,7 +34,7 @@ class QtPageJob : public PrintJob {
   DC& dc() override { return *dc_; }
 
   bool startDoc(const std::string& name) override {
-    if (temporary_.isEmpty() || !begin(name) || !painter_.isActive()) {
+    if (!hasTarget() || !begin(name) || !painter_.isActive()) {
       discard();
       return false;
     }
@@ -62,7 +62,7 @@ class QtPageJob : public PrintJob {
     painter_.end();
     dead_ = true;
     const bool delivered = finish();
-    QFile::remove(temporary_);
+    if (!temporary_.isEmpty()) QFile::remove(temporary_);
     return delivered;
   }
   void abortDoc() override { discard(); }
@@ -71,6 +71,8 @@ class QtPageJob : public PrintJob {
   void setDevice(QPaintDevice& device, Rect page) {
     dc_ = std::make_unique<QtPainterDC>(painter_, device, page, [this] { startPendingPage(); });
   }
+  // True when the job has somewhere to draw into: by default temporary_.
+  virtual bool hasTarget() const { return !temporary_.isEmpty(); }
   // Begins painting on the device, into temporary_.
   virtual bool begin(const std::string& name) = 0;
   virtual bool newPage() = 0;

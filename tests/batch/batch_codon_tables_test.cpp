@@ -150,10 +150,9 @@ TEST_F(CodonTables, AGeneticCodeIsRefusedForTablesThatNameTheirAminoAcids) {
     const BatchResult r =
         run({"--alignment", "small.msf", "--codons", table, "--genetic-code", "11", "--force"});
     EXPECT_EQ(r.status, 1) << table;
-    EXPECT_EQ(r.err, std::string("Output file small.out already exists: overwritten (--force)\n"
-                                 "The genetic code applies only to codon tables without amino "
-                                 "acids\n") +
-                         table + "\n");
+    EXPECT_EQ(r.err,
+              std::string("The genetic code applies only to codon tables without amino acids\n") +
+                  table + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile("small.out"), "an earlier report\n");
   }

@@ -24,28 +24,10 @@ using testing::BatchTest;
 using testing::gzip;
 using testing::maskDate;
 using testing::readFile;
+using testing::snapshot;
+using testing::with;
 
 const std::vector<std::string> kSmallRun = {"--alignment", "small.msf", "--codons", "graded.cod"};
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
-// What lies in the scratch directory: every file's bytes, and the kind of
-// anything that is not a regular file (reading a FIFO would wait).
-std::map<std::string, std::string> snapshot() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-    const std::string name = entry.path().lexically_normal().string();
-    if (entry.is_regular_file()) {
-      files[name] = readFile(name);
-    } else {
-      files[name] = entry.is_directory() ? "<directory>" : "<special>";
-    }
-  }
-  return files;
-}
 
 // Stands in for the page files: writes a line into each file it is asked for.
 class FakePages : public ResultFiles {
@@ -149,8 +131,8 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
       {"empty codon table, --force",
        [&] { dir_.write("empty.cod", ""); },
        {"--codons", "empty.cod", "--force"},
-       kForced + "Codon preference file empty.cod has no line beginning \"AmAcid\"\n"
-                 "(the header line before the codon lines)\nempty.cod\n"},
+       "Codon preference file empty.cod has no line beginning \"AmAcid\"\n"
+       "(the header line before the codon lines)\nempty.cod\n"},
       {"misspelt alignment",
        [] {},
        {"--alignment", "smal.msf", "--output", "X.out"},
@@ -162,7 +144,7 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
       {"codon table missing",
        [] {},
        {"--codons", "none.cod", "--force"},
-       kForced + "Unable to open codon preference file\nnone.cod: No such file or directory\n"},
+       "Unable to open codon preference file\nnone.cod: No such file or directory\n"},
       {"63 codons",
        [&] {
          std::vector<std::string> lines = testing::codonLines();
@@ -170,19 +152,20 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
          dir_.write("63.cod", testing::kCodonHeader + testing::joinLines(lines));
        },
        {"--codons", "63.cod", "--force"},
-       kForced + "Some codons not read/given\nin codon preference file\n"},
+       "Some codons not read/given\nin codon preference file\n(the first codon missing is "
+       "TTC)\n63.cod\n"},
       {"unacceptible stretch",
        [] {},
        {"--start", "0", "--force"},
-       kForced + "Unacceptible values\n" + kStretchRule},
+       "Unacceptible values\n" + kStretchRule},
       {"window too long for the stretch",
        [] {},
        {"--start", "1", "--stop", "20", "--window", "20", "--force"},
-       kForced + "Unacceptible values\n" + kStretchRule},
+       "Unacceptible values\n" + kStretchRule},
       {"reader failure",
        [&] { dir_.write("bad.msf", "//\n\n\none ACDa\n\n"); },
        {"--alignment", "bad.msf", "--output", "small.out", "--force"},
-       kForced + "Unrecognized code a in line\none ACDa\n\nbad.msf, line 4\n"},
+       "Unrecognized code a in line\none ACDa\n\nbad.msf, line 4\n"},
       {"a codon preference that is not a number",
        [&] {
          std::vector<std::string> lines = testing::codonLines();
@@ -190,8 +173,8 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
          dir_.write("nan.cod", testing::kCodonHeader + testing::joinLines(lines));
        },
        {"--codons", "nan.cod", "--force"},
-       kForced + "Line 2 of codon preference file nan.cod holds a preference that is not a finite "
-                 "number\nAla     GCA     10.00     2.00     nan\n\nnan.cod, line 2\n"},
+       "Line 2 of codon preference file nan.cod holds a preference that is not a finite "
+       "number\nAla     GCA     10.00     2.00     nan\n\nnan.cod, line 2\n"},
       {"a codon given twice, another missing",
        [&] {
          std::vector<std::string> lines = testing::codonLines();
@@ -199,8 +182,8 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
          dir_.write("twice.cod", testing::kCodonHeader + testing::joinLines(lines));
        },
        {"--codons", "twice.cod", "--force"},
-       kForced + "Codon GCA is given twice in codon preference file twice.cod (lines 2 and 5)\n"
-                 "twice.cod, line 5\n"},
+       "Codon GCA is given twice in codon preference file twice.cod (lines 2 and 5)\n"
+       "twice.cod, line 5\n"},
       {"the graph would overwrite the alignment",
        [] { std::filesystem::copy_file("small.msf", "aln.pdf"); },
        {"--alignment", "aln.pdf", "--graph", "aln.pdf"},
@@ -270,15 +253,15 @@ TEST_F(BatchFailures, AFailedRunChangesNothingOnDisk) {
       {"damaged compressed codon table",
        [&] { dir_.write("cut.cod.gz", cutShort(gzip(readFile("graded.cod")))); },
        {"--codons", "cut.cod.gz", "--force"},
-       kForced + "Unable to read compressed file cut.cod.gz\ncut.cod.gz: unexpected end of file\n"},
+       "Unable to read compressed file cut.cod.gz\ncut.cod.gz: unexpected end of file\n"},
       {"damaged compressed user weights",
        [&] { dir_.write("cut.wts.gz", cutShort(gzip("one 1\ntwo 1\n"))); },
        {"--user-weights", "cut.wts.gz", "--force"},
-       kForced + "Unable to read compressed file cut.wts.gz\ncut.wts.gz: unexpected end of file\n"},
+       "Unable to read compressed file cut.wts.gz\ncut.wts.gz: unexpected end of file\n"},
       {"damaged compressed dendrogram",
        [&] { dir_.write("bad.fig.gz", "\x1f\x8b\x08\x00garbage"); },
        {"--dendrogram", "bad.fig.gz", "--force"},
-       kForced + "Unable to read compressed file bad.fig.gz\nbad.fig.gz: unexpected end of file\n"},
+       "Unable to read compressed file bad.fig.gz\nbad.fig.gz: unexpected end of file\n"},
       {"report folder missing",
        [] {},
        {"--output", "no/such/dir/report.out"},
@@ -312,7 +295,7 @@ TEST_F(BatchFailures, AReportThatCannotBeWrittenWhollyLeavesTheOldOne) {
   std::signal(SIGXFSZ, previous_handler);
 
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, kForced + "Unable to write output file\nsmall.out: File too large\n");
+  EXPECT_EQ(r.err, "Unable to write output file\nsmall.out: File too large\n");
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -418,7 +401,7 @@ TEST_F(BatchFailures, EveryFailedAllocationNamesWhatItWasFor) {
                    fresh, out, err),
           1)
           << alignment << " " << k;
-      EXPECT_EQ(err.str(), kForced + "Out of memory for " + nouns[k] + "\n") << alignment << k;
+      EXPECT_EQ(err.str(), "Out of memory for " + nouns[k] + "\n") << alignment << k;
     }
   }
   EXPECT_EQ(snapshot(), before);

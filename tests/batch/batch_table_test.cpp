@@ -15,6 +15,7 @@ using testing::BatchResult;
 using testing::BatchTest;
 using testing::maskDate;
 using testing::readFile;
+using testing::with;
 
 // Columns 2 to 11 of the ruler alignment: column 5 is a gap in every
 // sequence, so some windows have positions without a best base.
@@ -23,11 +24,6 @@ const std::vector<std::string> kRulerRun = {"--alignment", "ruler.msf", "--codon
                                             "--window",    "8",         "--keep-gaps"};
 const std::vector<std::string> kWeightsRun = {"--alignment",        "weights_three.msf", "--codons",
                                               "weights_codons.cod", "--window",          "6"};
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 // The table with its version replaced by a fixed text, after checking that
 // the version stands where the format puts it.
@@ -145,11 +141,15 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
       {{"--na", "5."}, "--na needs a plain decimal number, not '5.'"},
       {{"--na", "50mM"}, "--na needs a plain decimal number, not '50mM'"},
       {{"--na", "inf"}, "--na needs a plain decimal number, not 'inf'"},
-      {{"--na", "0"}, "--na needs a number above 0, not '0'"},
+      {{"--na", "0"}, "--na needs a number above 0 and at most 10000, not '0'"},
+      {{"--na", "10000.5"}, "--na needs a number above 0 and at most 10000, not '10000.5'"},
+      {{"--mg", "1000.01"}, "--mg needs a number from 0 to 1000, not '1000.01'"},
+      {{"--dntp", "100000000"}, "--dntp needs a number from 0 to 1000, not '100000000'"},
+      {{"--oligo", "1000001"}, "--oligo needs a number above 0 and at most 1000000, not '1000001'"},
       {{"--mg", "nan"}, "--mg needs a plain decimal number, not 'nan'"},
       {{"--mg", "1,5"}, "--mg needs a plain decimal number, not '1,5'"},
       {{"--dntp", " 0.6"}, "--dntp needs a plain decimal number, not ' 0.6'"},
-      {{"--oligo", "0.000"}, "--oligo needs a number above 0, not '0.000'"},
+      {{"--oligo", "0.000"}, "--oligo needs a number above 0 and at most 1000000, not '0.000'"},
       {{"--oligo", std::string(400, '9')},
        "--oligo needs a plain decimal number, not '" + std::string(400, '9') + "'"},
       {{"--min-base-probability", "0"},
@@ -170,11 +170,12 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
       {{"--max-structure-tm", "-1"}, "--max-structure-tm needs a plain decimal number, not '-1'"},
       {{"--max-structure-tm", "4.7e1"},
        "--max-structure-tm needs a plain decimal number, not '4.7e1'"},
+      {{"--max-tm-spread", "five"}, "--max-tm-spread needs a plain decimal number, not 'five'"},
       {{"--max-run", "0"}, "--max-run needs a whole number of at least 1, not '0'"},
       {{"--max-run", "4.5"}, "--max-run needs a whole number of at least 1, not '4.5'"},
       {{"--weigh-probabilities=yes"}, "--weigh-probabilities takes no value"},
       {{"--probe-method", "codons"}, "--probe-method needs coverage or probability, not 'codons'"},
-      {{"--rank-by", "Score"}, "--rank-by needs score, coverage or expected, not 'Score'"},
+      {{"--rank-by", "Score"}, "--rank-by needs score, coverage, expected or checked, not 'Score'"},
       {{"--mismatches", "-1"},
        "--mismatches needs a whole number from 0 to the window length (8), not '-1'"},
       {{"--mismatches", "9"},
@@ -193,10 +194,28 @@ TEST_F(BatchTable, RefusesMalformedValuesNamingTheFlag) {
 }
 
 TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
-  const BatchResult r = run(with(
-      kRulerRun, {"--table", "t.json", "--na", "0.5", "--mg", "0", "--dntp", "000.250", "--oligo",
-                  "1", "--max-degeneracy", "9007199254740992", "--min-base-probability", "1",
-                  "--max-structure-tm", "52.5", "--max-run", "6"}));
+  const BatchResult r = run(with(kRulerRun, {"--table",
+                                             "t.json",
+                                             "--na",
+                                             "0.5",
+                                             "--mg",
+                                             "0",
+                                             "--dntp",
+                                             "000.250",
+                                             "--oligo",
+                                             "1",
+                                             "--max-degeneracy",
+                                             "9007199254740992",
+                                             "--min-base-probability",
+                                             "1",
+                                             "--max-structure-tm",
+                                             "52.5",
+                                             "--max-run",
+                                             "6",
+                                             "--max-tm-spread",
+                                             "7.5",
+                                             "--rank-by",
+                                             "checked"}));
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(readFile("t.json"));
   EXPECT_EQ(json["conditions"],
@@ -206,10 +225,11 @@ TEST_F(BatchTable, StatesTheConditionsAndTheBudgetItWasMadeWith) {
   EXPECT_EQ(json["min_base_probability"], 1.0);
   EXPECT_EQ(json["max_structure_tm"], 52.5);
   EXPECT_EQ(json["max_run"], 6);
+  EXPECT_EQ(json["max_tm_spread"], 7.5);
   EXPECT_EQ(json["probe_method"], "coverage");
   EXPECT_EQ(json["mismatches"], 1);
   EXPECT_EQ(json["clamp3"], 5);
-  EXPECT_EQ(json["rank_by"], "score");
+  EXPECT_EQ(json["rank_by"], "checked");
   ASSERT_EQ(run(with(kRulerRun,
                      {"--table", "t.tsv", "--na", "150", "--max-degeneracy", "16",
                       "--min-base-probability", "0.25", "--probe-method", "probability",
@@ -235,10 +255,26 @@ TEST_F(BatchTable, TableFlagsWithoutATableChangeNothing) {
   ASSERT_EQ(run(with(kRulerRun, {"--output", "plain.out"})).status, 0);
   const auto before = std::filesystem::directory_iterator(".");
   const long files = std::distance(before, std::filesystem::directory_iterator());
-  const BatchResult r =
-      run(with(kRulerRun, {"--output", "flags.out", "--na", "10", "--mg", "0", "--dntp", "0",
-                           "--oligo", "5", "--max-degeneracy", "4", "--min-base-probability", "0.5",
-                           "--max-structure-tm", "20", "--max-run", "2"}));
+  const BatchResult r = run(with(kRulerRun, {"--output",
+                                             "flags.out",
+                                             "--na",
+                                             "10",
+                                             "--mg",
+                                             "0",
+                                             "--dntp",
+                                             "0",
+                                             "--oligo",
+                                             "5",
+                                             "--max-degeneracy",
+                                             "4",
+                                             "--min-base-probability",
+                                             "0.5",
+                                             "--max-structure-tm",
+                                             "20",
+                                             "--max-run",
+                                             "2",
+                                             "--max-tm-spread",
+                                             "1"}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(maskDate(readFile("flags.out")), maskDate(readFile("plain.out")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
@@ -304,7 +340,7 @@ TEST_F(BatchTable, WeighingWithoutAWeightingChangesNothing) {
 }
 
 TEST_F(BatchTable, WeightsThatAddUpToZeroCannotWeighTheProbabilities) {
-  dir_.write("zero.wts", "seqA 1\nSeq_B -1.5\nSEQ_c 0.5\n");
+  dir_.write("zero.wts", "seqA 0\nSeq_B 0\nSEQ_c 0.0\n");
   const BatchResult listed =
       run(with(kWeightsRun, {"--output", "listed.out", "--user-weights", "zero.wts"}));
   EXPECT_EQ(listed.status, 0) << "weights that are only listed may add up to anything";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,39 @@ inline std::string maskDate(const std::string& report) {
   const std::string first = report.substr(0, end);
   EXPECT_TRUE(first.starts_with("Tarvelin - ") && first.find('/') != std::string::npos) << first;
   return "Tarvelin - DATE" + (end == std::string::npos ? "" : report.substr(end));
+}
+
+// `args` with the flags of `more`: a flag that `args` already gives with a
+// value takes the value `more` gives it, every other argument is added. A
+// flag that takes a value may be given only once.
+inline std::vector<std::string> with(std::vector<std::string> args,
+                                     const std::vector<std::string>& more) {
+  for (std::size_t i = 0; i < more.size(); ++i) {
+    std::size_t at = 0;
+    while (at + 1 < args.size() && args[at] != more[i]) ++at;
+    if (more[i].starts_with("--") && at + 1 < args.size() && i + 1 < more.size()) {
+      args[at + 1] = more[++i];
+    } else {
+      args.push_back(more[i]);
+    }
+  }
+  return args;
+}
+
+// What lies in the directory `root` (the current one by default): every
+// file's bytes, and the kind of anything that is not a regular file (reading
+// a FIFO would wait).
+inline std::map<std::string, std::string> snapshot(const std::string& root = ".") {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).lexically_normal().string();
+    if (entry.is_regular_file()) {
+      files[name] = readFile(entry.path().string());
+    } else {
+      files[name] = entry.is_directory() ? "<directory>" : "<special>";
+    }
+  }
+  return files;
 }
 
 }  // namespace tarvelin::testing

@@ -75,12 +75,10 @@ TEST(ClustalReader, RejectsWhatTheLayoutDoesNotAllow) {
           {"a digit among the residues", kHeader + "one AC 12 DE\n",
            "Unrecognized code 1 in line\none AC 12 DE\n", "test.aln, line 4"},
           {"a name twice in the first block", kHeader + "one AC\ntwo AC\none AC\n",
-           "Line 6 of alignment file test.aln names sequence one a second time in its block\n"
-           "one AC\n",
+           "Sequence one is named twice in alignment file test.aln (lines 4 and 6)",
            "test.aln, line 6"},
           {"a name twice in a later block", two + "one AC\none AC\n",
-           "Line 8 of alignment file test.aln names sequence one a second time in its block\n"
-           "one AC\n",
+           "Sequence one is named twice in alignment file test.aln (lines 7 and 8)",
            "test.aln, line 8"},
           {"a name the first block lacks", two + "one AC\nOne AC\n",
            "Line 8 of alignment file test.aln names sequence One, which the first block does "

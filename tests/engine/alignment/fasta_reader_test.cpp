@@ -51,6 +51,18 @@ TEST(FastaReader, RejectsWhatTheLayoutDoesNotAllow) {
            "Line 2 of alignment file test.aln comes before the first line that begins with "
            "\">\"\nACDE\n",
            "test.aln, line 2"},
+          {"a name given twice", ">one\nAC\n>two\nAC\n>one\nAC\n",
+           "Sequence one is named twice in alignment file test.aln (lines 1 and 5)",
+           "test.aln, line 5"},
+          {"lines ended by CR alone", ">one\rAC\r>two\rAC\r",
+           "Line 1 of alignment file test.aln ends its lines with CR alone, which are no line "
+           "ends here: write them as LF or CR LF\n>one\\x0dAC\\x0d>two\\x0dAC\\x0d",
+           "test.aln, line 1"},
+          {"a code deep in a long line is quoted around its column",
+           ">one\n" + std::string(1000, 'A') + "U" + std::string(1000, 'A') + "\n",
+           "Unrecognized code U in line, at column 1001\n..." + std::string(30, 'A') + "U" +
+               std::string(29, 'A') + "...",
+           "test.aln, line 2"},
           {"a header without a name", ">one\nAC\n> \t\nAC\n",
            "Line 3 of alignment file test.aln holds no sequence name after \">\"\n> \t\n",
            "test.aln, line 3"},

@@ -181,7 +181,7 @@ TEST_F(CodonTable, TakesOnlyAFinitePreference) {
     const char* numbers;
     float preference;
   } accepted[] = {
-      {"1 2 -0.5", -0.5f}, {"1 2 3.4e38", 3.4e38f}, {"1 2 1e-50", 0.0f}, {"nan inf 0.25", 0.25f}};
+      {"1 2 3.4e38", 3.4e38f}, {"1 2 1e-50", 0.0f}, {"nan inf 0.25", 0.25f}, {"1 2 -0", 0.0f}};
   for (const auto& c : accepted) {
     const CodonReading r = read(kCodonHeader + "Ala     GCA  " + c.numbers + "\n");
     EXPECT_EQ(r.result, 1) << c.numbers << ::testing::PrintToString(r.messages);

@@ -24,7 +24,7 @@ class FailingSource final : public ByteSource {
 // A reader's messages pass while its input holds; once a compressed input
 // has proved damaged (or inflating it ran out of memory), what the reader
 // says about the false end is dropped and the reason shows in its place,
-// once. A plain read error is the reader's own end of the file.
+// once. So it is for a plain read error: no end of the file either.
 TEST(ReadingHost, ShowsWhyADamagedInputEndedInPlaceOfWhatTheReaderSaid) {
   using Kind = ReadFailure::Kind;
   const struct {
@@ -35,7 +35,11 @@ TEST(ReadingHost, ShowsWhyADamagedInputEndedInPlaceOfWhatTheReaderSaid) {
     bool intact;
   } cases[] = {
       {Kind::None, "", {"before", "after"}, {"", ""}, true},
-      {Kind::Unreadable, "Input/output error", {"before", "after"}, {"", ""}, true},
+      {Kind::Unreadable,
+       "Input/output error",
+       {"before", "Unable to read file in.gz"},
+       {"", "in.gz: Input/output error"},
+       false},
       {Kind::Damaged,
        "incorrect data check",
        {"before", "Unable to read compressed file in.gz"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -184,10 +185,18 @@ TEST_F(ProbeTableOfARun, CoverageColumnsKeepTheirBounds) {
 
 // The table's order changes where a row stands, never what it says; ties
 // keep the report's ranking.
-TEST_F(ProbeTableOfARun, RanksByCoverageOrByExpectedCoverageKeepingTheScoreRank) {
-  const ProbeTable by_score = table();
-  for (const RankBy order : {RankBy::Coverage, RankBy::Expected}) {
-    ProbeTableOptions options;
+TEST_F(ProbeTableOfARun, RanksByCoverageExpectedCoverageOrChecksKeepingTheScoreRank) {
+  // The checked order only shows on a run with rows of both kinds: every
+  // probe of this alignment spreads over more than the default 5 C.
+  ProbeTableOptions wide;
+  wide.check_limits.max_tm_spread = 20;
+  const ProbeTable by_score = table(wide);
+  const auto flagged = std::count_if(by_score.rows.begin(), by_score.rows.end(),
+                                     [](const ProbeTableRow& r) { return hasFlags(r); });
+  ASSERT_GT(flagged, 0);
+  ASSERT_LT(flagged, static_cast<long>(by_score.rows.size()));
+  for (const RankBy order : {RankBy::Coverage, RankBy::Expected, RankBy::Checked}) {
+    ProbeTableOptions options = wide;
     options.rank_by = order;
     const ProbeTable t = table(options);
     ASSERT_EQ(t.rows.size(), by_score.rows.size());
@@ -200,11 +209,48 @@ TEST_F(ProbeTableOfARun, RanksByCoverageOrByExpectedCoverageKeepingTheScoreRank)
       if (k == 0) continue;
       const ProbeTableRow& before = t.rows[k - 1];
       const auto key = [order](const ProbeTableRow& r) {
-        return order == RankBy::Coverage
-                   ? std::make_tuple(-static_cast<double>(r.matched), r.degeneracy, r.score_rank)
-                   : std::make_tuple(-r.expected_coverage, 0.0, r.score_rank);
+        if (order == RankBy::Coverage) {
+          return std::make_tuple(-static_cast<double>(r.matched), r.degeneracy, r.score_rank);
+        }
+        if (order == RankBy::Checked)
+          return std::make_tuple(hasFlags(r) ? 1.0 : 0.0, 0.0, r.score_rank);
+        return std::make_tuple(-r.expected_coverage, 0.0, r.score_rank);
       };
       EXPECT_LT(key(before), key(row)) << "row " << k + 1;
+    }
+  }
+}
+
+// tm_spread is raised by a spread above the limit, not at it, and comes
+// after the flags of the oligo itself.
+TEST_F(ProbeTableOfARun, FlagsATmSpreadAboveTheLimitLast) {
+  const ProbeTable wide = table();
+  std::vector<double> spreads;
+  for (const ProbeTableRow& row : wide.rows) spreads.push_back(row.tm_max - row.tm_min);
+  std::sort(spreads.begin(), spreads.end());
+  ASSERT_LT(spreads.front(), spreads.back());
+  // Limits at the narrowest, a middle and the widest spread, and just below the narrowest.
+  for (const double limit : {spreads.front(), spreads[spreads.size() / 2], spreads.back(),
+                             std::nextafter(spreads.front(), 0.0)}) {
+    ProbeTableOptions options;
+    options.check_limits.max_tm_spread = limit;
+    const ProbeTable t = table(options);
+    long flagged = 0;
+    for (const ProbeTableRow& row : t.rows) {
+      const std::vector<std::string>& flags = row.checks.flags;
+      const bool spread = row.tm_max - row.tm_min > limit;
+      flagged += spread;
+      EXPECT_EQ(std::find(flags.begin(), flags.end(), "tm_spread") != flags.end(), spread)
+          << "limit " << limit << ", row " << row.rank;
+      if (spread) {
+        EXPECT_EQ(flags.back(), "tm_spread");
+      }
+    }
+    if (limit < spreads.front()) {
+      EXPECT_EQ(flagged, static_cast<long>(spreads.size()));
+    }
+    if (limit == spreads.back()) {
+      EXPECT_EQ(flagged, 0);
     }
   }
 }
@@ -240,7 +286,7 @@ ProbeTable handMadeTable() {
   t.options.conditions = {75.5, 0, 0.25, 100};
   t.options.max_degeneracy = 256;
   t.options.min_base_probability = 0.1;
-  t.options.check_limits = {44.5, 3};
+  t.options.check_limits = {44.5, 3, 2.5};
   t.options.mismatches = 2;
   t.options.clamp3 = 1;
   t.options.rank_by = RankBy::Expected;
@@ -347,7 +393,8 @@ TEST(ProbeTableText, WritesTabSeparatedLines) {
             "# order: by expected_coverage, then score; score_rank is the report's rank\n"
             "# oligo checks: hairpins and dimers by nearest-neighbour alignment (SantaLucia & "
             "Hicks 2004) at the conditions above; flagged above 44.5 C, runs above 3 bases, 3' "
-            "clamps of 0 or more than 3 G/C\n" +
+            "clamps of 0 or more than 3 G/C, probes whose oligos' Tm spread over more than 2.5 "
+            "C\n" +
                 header + rows);
   EXPECT_EQ(probeTableTsv(handMadeTable(), TsvComments::Omit), header + rows);
 }
@@ -358,12 +405,26 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
   std::vector<std::string> members;
   for (const auto& [key, value] : json.items()) members.push_back(key);
-  EXPECT_EQ(members,
-            (std::vector<std::string>{"program", "version", "alignment", "codons", "stretch_start",
-                                      "stretch_stop", "window", "conditions", "max_degeneracy",
-                                      "min_base_probability", "weighted_probabilities",
-                                      "probe_method", "mismatches", "clamp3", "rank_by", "cds",
-                                      "max_structure_tm", "max_run", "windows"}));
+  EXPECT_EQ(members, (std::vector<std::string>{"program",
+                                               "version",
+                                               "alignment",
+                                               "codons",
+                                               "stretch_start",
+                                               "stretch_stop",
+                                               "window",
+                                               "conditions",
+                                               "max_degeneracy",
+                                               "min_base_probability",
+                                               "weighted_probabilities",
+                                               "probe_method",
+                                               "mismatches",
+                                               "clamp3",
+                                               "rank_by",
+                                               "cds",
+                                               "max_structure_tm",
+                                               "max_run",
+                                               "max_tm_spread",
+                                               "windows"}));
   EXPECT_EQ(json["alignment"], "fam\nily.msf");
   EXPECT_EQ(json["codons"], "caf\xef\xbf\xbd.cod");  // U+FFFD for the byte that is no UTF-8
   EXPECT_EQ(json["conditions"],
@@ -381,6 +442,7 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
                 R"({"file": "cds.fasta", "proteins_with": 4, "proteins_without": 2})"));
   EXPECT_EQ(json["max_structure_tm"], 44.5);
   EXPECT_EQ(json["max_run"], 3);
+  EXPECT_EQ(json["max_tm_spread"], 2.5);
 
   const nlohmann::ordered_json& windows = json["windows"];
   ASSERT_EQ(windows.size(), 3u);

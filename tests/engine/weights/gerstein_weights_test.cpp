@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,9 @@ TEST_F(Gerstein, RefusesToDivideByZero) {
        {{1, 2, 0}},
        "Unable to compute the weights from the tree\n"
        "The weights of the leaves add up to 0\n(the tree is drawn with no height)"},
-      {"heights beyond float",
+      {"weights beyond float",
        3,
-       {{1, 2, 3e38f}, {0, 3, 3e38f}},
+       {{1, 2, 1e38f}, {0, 3, 3e38f}},
        "Unable to compute the weights from the tree\n"
        "Its node heights give weights that are too large or not numbers"},
   };
@@ -173,6 +174,18 @@ TEST_F(Gerstein, SharesEachBranchLengthAmongTheLeavesBelowIt) {
   }
 }
 
+// The weights are summed in double: in a float, 100,000 leaves of one
+// length came out 1.000144 each, not 1.
+TEST_F(Gerstein, EqualLeavesOfALargeStarWeighExactlyOne) {
+  constexpr long kLeaves = 100000;
+  std::vector<Branch> branches;
+  for (long k = 0; k < kLeaves; ++k) branches.push_back({true, k, 1, 0.1f, 1});
+  useSequences(kLeaves);
+  ASSERT_EQ(branchWeights(st, host, branches), 1) << error();
+  const std::vector<float> got = leafWeights();
+  EXPECT_EQ(std::count(got.begin(), got.end(), 1.0f), kLeaves);
+}
+
 TEST_F(Gerstein, RefusesToDivideBranchLengthsByZero) {
   const struct {
     const char* what;
@@ -183,19 +196,19 @@ TEST_F(Gerstein, RefusesToDivideBranchLengthsByZero) {
       {"leaves of length 0 below a branch",
        {{true, 0, 1, 0, 2}, {true, 1, 1, 0, 3}, {false, 0, 2, 0.5f, 4}, {true, 2, 1, 1, 5}},
        "Unable to compute the weights from the tree\n"
-       "The leaves below the node at  0.000000 have no weight\n"
-       "(that part of the tree is drawn with no height)",
+       "The leaves below the node that ends on line 4 have no weight\n"
+       "(every branch below that node has length 0)",
        "tree.nwk, line 4"},
       {"the same below a branch of length 0",
        {{true, 0, 1, 0, 2}, {true, 1, 1, 0, 3}, {false, 0, 2, 0, 4}, {true, 2, 1, 1, 5}},
        "Unable to compute the weights from the tree\n"
-       "The leaves below the node at  0.000000 have no weight\n"
-       "(that part of the tree is drawn with no height)",
+       "The leaves below the node that ends on line 4 have no weight\n"
+       "(every branch below that node has length 0)",
        "tree.nwk, line 4"},
       {"a tree of length 0",
        {{true, 0, 1, 0, 1}, {true, 1, 1, 0, 1}, {true, 2, 1, 0, 1}},
        "Unable to compute the weights from the tree\n"
-       "The weights of the leaves add up to 0\n(the tree is drawn with no height)",
+       "The weights of the leaves add up to 0\n(every branch of the tree has length 0)",
        ""},
       {"lengths beyond float",
        {{true, 0, 1, 3e38f, 1},

@@ -29,7 +29,8 @@ TEST(IsNewick, LooksAtTheFirstCharacterPastSpaceAndComments) {
       {" m 1 0\n d 1 0.4\n", false},
       {"%t a drawing (with a title)\n", false},
       {"A;", false},
-      {"[a comment that never ends (A:1,B:1);", false},
+      {"[a comment that never ends (A:1,B:1);", true},
+      {"  [&R]", true},
       {"\xef\xbb\xbf \xef\xbb\xbf(A:1,B:1);", false},
   };
   for (const auto& c : cases) {
@@ -141,8 +142,8 @@ TEST_F(ReadNewick, ReadsTheTreesAsTheyAreWritten) {
        "(A:-0,B:-0.0e3);",
        {"A", "B"},
        {{true, 0, 1, 0}, {true, 1, 1, 0}}},
-      {"lengths as %g reads them",
-       "(A:1e-3,B:+2.5E1,C:.5,D:0x1p-2);",
+      {"decimal lengths as %g reads them",
+       "(A:1e-3,B:+2.5E1,C:.5,D:25e-2);",
        {"A", "B", "C", "D"},
        {{true, 0, 1, 0.001f}, {true, 1, 1, 25}, {true, 2, 1, 0.5f}, {true, 3, 1, 0.25f}}},
       {"a byte order mark, and text after the tree",
@@ -269,6 +270,10 @@ TEST_F(ReadNewick, ShowsWhyTheTreeCannotBeRead) {
        "Cannot read tree\nLine 1 of tree file {file} holds a branch length that is not a number "
        "at column 4: 1x\n(A:1x,B:1);",
        1},
+      {"a hexadecimal length", 2, "(A:0x1p-3,B:1);",
+       "Cannot read tree\nLine 1 of tree file {file} holds a branch length that is not a number "
+       "at column 4: 0x1p-3\n(A:0x1p-3,B:1);",
+       1},
       {"a length with an unprintable byte", 2, "(A:1\x01,B:1);",
        "Cannot read tree\nLine 1 of tree file {file} holds a branch length that is not a number "
        "at column 4: 1\\x01\n(A:1\\x01,B:1);",
@@ -282,9 +287,13 @@ TEST_F(ReadNewick, ShowsWhyTheTreeCannotBeRead) {
        "number at column 11: 1e40\n(A:1,B:1):1e40;",
        1},
       {"a leaf too many", 2, "(A:1,\nB:1,\nC:1);",
-       "Number of nodes in tree does not match number of\nsequences in alignment data", 3},
+       "Cannot read tree\nTree file {file} holds more leaves than the alignment's 2 sequences\n"
+       "(the tree has one leaf for each sequence)",
+       3},
       {"a leaf too few", 3, "(A:1,\nB:1);",
-       "Number of nodes in tree does not match number of\nsequences in alignment data", 2},
+       "Cannot read tree\nTree file {file} holds 2 leaves, fewer than the alignment's 3 "
+       "sequences\n(the tree has one leaf for each sequence)",
+       2},
       {"a long line is quoted around the place", 12, kLong + "S10:0.1,S11:0.1 S12:0.1);\n",
        "Cannot read tree\nLine 1 of tree file {file} holds 'S' at column 81 where ',' or ')' was "
        "expected\n...S8:0.1,S9:0.1,S10:0.1,S11:0.1 S12:0.1);\n",

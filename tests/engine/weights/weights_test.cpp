@@ -96,10 +96,10 @@ TEST_F(Weights, WeighingTheProbabilitiesIsReportedOrRefused) {
       << report();
 
   host.messages.clear();
-  ASSERT_EQ(userWeights({"A", "B", "C"}, "A 1\nB -1.5\nC 0.5\n"), 0);
+  ASSERT_EQ(userWeights({"A", "B", "C"}, "A 0\nB 0\nC 0.0\n"), 0);
   EXPECT_EQ(error(),
             "The sequence weights add up to 0, so they cannot weigh the base probabilities");
-  EXPECT_TRUE(report().ends_with("C  0.500000\n")) << report();
+  EXPECT_TRUE(report().ends_with("C  0.000000\n")) << report();
 }
 
 struct UserCase {
@@ -111,10 +111,11 @@ struct UserCase {
 
 TEST_F(Weights, MatchesUserWeightsByWholeNames) {
   const UserCase cases[] = {
-      {"the first of two lines with one name gives the weight",
-       {"alpha", "ALPHA", "beta"},
-       "Alpha 0.5\nalpha 2\nbeta 3\n",
-       {0.5f, 0.5f, 3}},
+      {"a byte order mark before the first name",
+       {"A", "B"},
+       "\xef\xbb\xbf"
+       "b 2\na 0\n",
+       {0, 2}},
       {"lines after the first nseq are not read",
        {"A", "B"},
        "b 2\na 1\n\nno number\n   \n",
@@ -185,11 +186,39 @@ TEST_F(Weights, ShowsWhyTheUserWeightsCannotBeUsed) {
        "Not enough lines in file {file}",
        "{file}, line 2"},
       {"an empty file", {"A"}, "", "Not enough lines in file {file}", "{file}"},
-      {"a name that is not in the file", {"A", "B", "C"}, "A 1\nX 2\nC 3\n", kUnmatched},
+      {"a negative weight",
+       {"A", "B"},
+       "A 1\nB -0.5\n",
+       "Line 2 of user weights file {file} holds a negative weight\nB -0.5\n",
+       "{file}, line 2"},
+      {"a hexadecimal weight",
+       {"A", "B"},
+       "A 1\nB 0x1p-3 hex\n",
+       "Line 2 of user weights file {file} holds a weight that is not a decimal number\n"
+       "B 0x1p-3 hex\n",
+       "{file}, line 2"},
+      {"a name that is not in the file",
+       {"A", "B", "C"},
+       "A 1\nX 2\nC 3\n",
+       std::string(kUnmatched) + "\n(no name in user weights file {file} matches sequence B)",
+       "{file}"},
       {"names that differ after the fifteenth letter",
        {"a_name_longer_than_fifteen_1"},
        "a_name_longer_than_fifteen_2 1\n",
-       kUnmatched},
+       std::string(kUnmatched) +
+           "\n(no name in user weights file {file} matches sequence a_name_longer_than_fifteen_1)",
+       "{file}"},
+      {"a name given twice, by case",
+       {"alpha", "beta", "gamma"},
+       "Alpha 0.5\nbeta 3\nalpha 2\n",
+       "The name alpha is given twice in user weights file {file}",
+       "{file}"},
+      {"two sequences that differ by case match one name",
+       {"alpha", "ALPHA"},
+       "alpha 1\nbeta 2\n",
+       "Sequences alpha and ALPHA of alignment file  both match the name alpha of user weights "
+       "file {file}\n(names are compared without regard to case)",
+       "{file}"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,8 +305,15 @@ TEST_F(Weights, ShowsWhyTheTreeCannotBeUsed) {
       {"the last leaf without a label",
        {"S1", "S2", "S3"},
        figure(kThreeLeaves, {"S1", "S2"}),
-       kUnmatched},
-      {"an empty label", {"S1", "S2", "S3"}, figure(kThreeLeaves, {"S1", "S2", ""}), kUnmatched},
+       std::string(kUnmatched) + "\n(no name in tree file {file} matches sequence S3)"},
+      {"an empty label",
+       {"S1", "S2", "S3"},
+       figure(kThreeLeaves, {"S1", "S2", ""}),
+       std::string(kUnmatched) + "\n(no name in tree file {file} matches sequence S3)"},
+      {"a label given twice",
+       {"S1", "S2", "S3"},
+       figure(kThreeLeaves, {"S1", "s2", "S2"}),
+       "The name S2 is given twice in tree file {file}"},
       {"a leaf under two legs",
        {"S1", "S2", "S3"},
        figure(
@@ -313,7 +349,7 @@ TEST_F(Weights, ShowsWhyTheTreeCannotBeUsed) {
     SCOPED_TRACE(c.what);
     host.messages.clear();
     EXPECT_EQ(treeWeights(c.names, c.file), 0);
-    EXPECT_EQ(error(), c.message);
+    EXPECT_EQ(error(), withFile(c.message));
     EXPECT_FALSE(st.nodes.allocated());
     EXPECT_EQ(st.fin, nullptr);
   }
@@ -502,21 +538,31 @@ TEST_F(NewickWeights, ShowsWhyTheTreeCannotBeUsed) {
       {"a leaf too few",
        {"S1", "S2", "S3"},
        "(S1:1,S2:1);",
-       "Number of nodes in tree does not match number of\nsequences in alignment data",
+       "Cannot read tree\nTree file {file} holds 2 leaves, fewer than the alignment's 3 "
+       "sequences\n(the tree has one leaf for each sequence)",
        "{file}, line 1"},
-      {"a leaf named as no sequence", {"S1", "S2"}, "(S1:1,S3:1);", kUnmatched},
+      {"a leaf named as no sequence",
+       {"S1", "S2"},
+       "(S1:1,S3:1);",
+       std::string(kUnmatched) + "\n(no name in tree file {file} matches sequence S2)",
+       "{file}"},
+      {"a leaf named twice",
+       {"S1", "S2", "S3"},
+       "(S1:1,(s1:1,S2:1):1);",
+       "The name s1 is given twice in tree file {file}",
+       "{file}"},
       {"a subtree of length 0",
        {"S1", "S2", "S3"},
        "(\n(S1:0,S2:0)\n:1,S3:1);",
        "Unable to compute the weights from the tree\n"
-       "The leaves below the node at  0.000000 have no weight\n"
-       "(that part of the tree is drawn with no height)",
+       "The leaves below the node that ends on line 2 have no weight\n"
+       "(every branch below that node has length 0)",
        "{file}, line 2"},
       {"a tree of length 0",
        {"S1", "S2"},
        "(S1:0,S2:-1);",
        "Unable to compute the weights from the tree\n"
-       "The weights of the leaves add up to 0\n(the tree is drawn with no height)"},
+       "The weights of the leaves add up to 0\n(every branch of the tree has length 0)"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,380 @@
+#include "engine/probes/primer_pairs.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/residue_codes.h"
+#include "engine/probes/coverage_probe.h"
+#include "engine/probes/degenerate_probe.h"
+#include "engine/probes/family_columns.h"
+#include "engine/probes/probe_matching.h"
+#include "engine/probes/probe_tm_range.h"
+#include "engine/probes/sequence_bit_sets.h"
+
+namespace tarvelin {
+namespace {
+
+BaseSet complementOf(BaseSet set) {
+  BaseSet out = 0;
+  for (int b = 0; b < 4; ++b) {
+    if ((set & (1u << b)) != 0) out = static_cast<BaseSet>(out | (1u << (3 - b)));
+  }
+  return out;
+}
+
+bool gapPosition(const RunState& st, long p) { return st.OmitGaps == 1 && st.gaps[p] == 1; }
+
+// The commonest residue of each column, gaps and ambiguity codes not
+// counted, ties to the first in residue code order; '-' for a column of
+// gaps and ambiguity codes alone.
+std::string motifOf(const RunState& st, long first_column) {
+  std::string motif;
+  for (long c = first_column; c < first_column + kCoreColumns; ++c) {
+    long counts[kGapCode] = {};
+    for (long i = 0; i < st.nseq; ++i) {
+      const int r = st.prot[i * st.num + st.istart + c];
+      if (r >= 0 && r < kGapCode) ++counts[r];
+    }
+    int best = -1;
+    for (int r = 0; r < kGapCode; ++r) {
+      if (counts[r] > 0 && (best < 0 || counts[r] > counts[best])) best = r;
+    }
+    motif += best < 0 ? '-' : pcode[best];
+  }
+  return motif;
+}
+
+// The clamp from the core outwards, one consensus base per position, to the
+// first length that melts at or above the Tm. False where it runs off the
+// stretch, meets a position without a best base or a gap position, or
+// makes the primer too long first; otherwise `outer` is its far end.
+bool growClamp(const RunState& st, const PrimerPairOptions& options, long inner, long step,
+               long& outer, double& tm) {
+  const long nbase = 3 * (st.istop - st.istart);
+  std::vector<int> bases;
+  for (long p = inner;; p += step) {
+    if (p < 0 || p >= nbase) return false;
+    if (static_cast<long>(bases.size()) + 1 + kCoreBases > options.max_primer_length) return false;
+    const int b = st.best_base[p];
+    if (b < 0 || gapPosition(st, p)) return false;
+    // Kept 5'->3' in the stretch's direction; the duplex, and so its Tm, is
+    // the same read from either strand.
+    if (step < 0) {
+      bases.insert(bases.begin(), b);
+    } else {
+      bases.push_back(b);
+    }
+    tm = meltingTemperature(bases.data(), static_cast<long>(bases.size()), options.conditions);
+    if (tm >= options.clamp_tm) {
+      outer = p;
+      return true;
+    }
+  }
+}
+
+class PrimerFinder {
+ public:
+  PrimerFinder(const RunState& st, const PrimerPairOptions& options)
+      : st_(st), options_(options), columns_(st), builder_(st, columns_), matcher_(st) {}
+
+  long words() const { return columns_.words(); }
+
+  // The primer whose core starts at position `start`; false where there is none.
+  bool primer(long start, bool reverse, Primer& out, std::vector<std::uint64_t>& matched) {
+    for (long p = start; p < start + kCoreBases; ++p) {
+      if (gapPosition(st_, p)) return false;
+    }
+    long outer = 0;
+    double clamp_tm = 0;
+    const bool grown = reverse ? growClamp(st_, options_, start + kCoreBases, 1, outer, clamp_tm)
+                               : growClamp(st_, options_, start - 1, -1, outer, clamp_tm);
+    if (!grown) return false;
+    long core_matched = 0;
+    const DegenerateProbe core =
+        builder_.build(start, kCoreBases, options_.core_degeneracy, core_matched);
+
+    Primer& p = out;
+    p.reverse = reverse;
+    p.core_start = start / 3;
+    p.column = st_.istart + p.core_start + 1;
+    p.first = reverse ? start : outer;
+    p.last = reverse ? outer : start + kCoreBases - 1;
+    p.length = p.last - p.first + 1;
+    p.core_degeneracy = core.degeneracy;
+    p.core_matched = core_matched;
+    p.clamp_tm = clamp_tm;
+
+    std::vector<BaseSet> sets;
+    std::vector<int> consensus;
+    for (long q = p.first; q <= p.last; ++q) {
+      const bool in_core = q >= start && q < start + kCoreBases;
+      const int b = st_.best_base[q];
+      sets.push_back(in_core ? core.sets[static_cast<std::size_t>(q - start)]
+                             : static_cast<BaseSet>(1u << b));
+      consensus.push_back(b);
+    }
+    if (reverse) {
+      std::reverse(sets.begin(), sets.end());
+      std::reverse(consensus.begin(), consensus.end());
+      for (BaseSet& s : sets) s = complementOf(s);
+      for (int& b : consensus) b = b < 0 ? b : 3 - b;
+    }
+    p.primer.clear();
+    for (const BaseSet set : sets) p.primer += iupacLetter(set);
+    p.sets = std::move(sets);
+    p.consensus = std::move(consensus);
+
+    // The sequences the core matches: in each of its columns, those holding
+    // a residue code the core accepts there.
+    const long words = columns_.words();
+    std::vector<std::uint64_t> all(static_cast<std::size_t>(words), ~std::uint64_t{0});
+    std::vector<std::uint64_t> column(static_cast<std::size_t>(words));
+    for (long c = p.core_start; c < p.core_start + kCoreColumns; ++c) {
+      std::fill(column.begin(), column.end(), 0);
+      const std::uint32_t codes =
+          matcher_.acceptedCodes(start, core.sets.data(), kCoreBases, c) & columns_.present(c);
+      for (std::uint32_t left = codes; left != 0; left &= left - 1) {
+        unite(column.data(), columns_.holding(c, std::countr_zero(left)), words);
+      }
+      for (long w = 0; w < words; ++w)
+        all[static_cast<std::size_t>(w)] &= column[static_cast<std::size_t>(w)];
+    }
+    matched.insert(matched.end(), all.begin(), all.end());
+    return true;
+  }
+
+ private:
+  const RunState& st_;
+  const PrimerPairOptions& options_;
+  FamilyColumns columns_;
+  CoverageProbeBuilder builder_;
+  ProbeMatcher matcher_;
+};
+
+// Residues of every sequence counted column by column, 16 bits wide: a
+// difference of two counts is exact modulo 2^16, so for spans below that.
+class ResidueCounts {
+ public:
+  explicit ResidueCounts(const RunState& st) : st_(st), nseq_(st.nseq) {
+    const long ncols = st.istop - st.istart;
+    prefix_.assign(static_cast<std::size_t>((ncols + 1) * nseq_), 0);
+    gaps_before_.assign(static_cast<std::size_t>(ncols / kBlock + 2), 0);
+    std::vector<long> gaps(static_cast<std::size_t>(nseq_), 0);
+    for (long c = 0; c < ncols; ++c) {
+      for (long i = 0; i < nseq_; ++i) {
+        const bool residue = has(i, c);
+        gaps[static_cast<std::size_t>(i)] += residue ? 0 : 1;
+        prefix_[static_cast<std::size_t>((c + 1) * nseq_ + i)] = static_cast<std::uint16_t>(
+            prefix_[static_cast<std::size_t>(c * nseq_ + i)] + (residue ? 1 : 0));
+      }
+      if ((c + 1) % kBlock == 0 || c + 1 == ncols) {
+        const long b = c / kBlock;
+        const long most = *std::max_element(gaps.begin(), gaps.end());
+        gaps_before_[static_cast<std::size_t>(b + 1)] =
+            gaps_before_[static_cast<std::size_t>(b)] + most;
+        std::fill(gaps.begin(), gaps.end(), 0);
+      }
+    }
+  }
+
+  bool has(long sequence, long column) const {
+    return st_.prot[sequence * st_.num + st_.istart + column] != kGapCode;
+  }
+
+  // Residues of the sequence in columns first..last.
+  long residues(long sequence, long first, long last) const {
+    if (last - first + 1 >= 65536) {
+      long n = 0;
+      for (long c = first; c <= last; ++c) n += has(sequence, c) ? 1 : 0;
+      return n;
+    }
+    return static_cast<std::uint16_t>(
+        prefix_[static_cast<std::size_t>((last + 1) * nseq_ + sequence)] -
+        prefix_[static_cast<std::size_t>(first * nseq_ + sequence)]);
+  }
+
+  // At least the residues of every sequence in columns first..last: no
+  // sequence has more gaps in a block of columns than the gappiest one there.
+  long leastResidues(long first, long last) const {
+    if (last < first) return 0;
+    const long gaps = gaps_before_[static_cast<std::size_t>(last / kBlock + 1)] -
+                      gaps_before_[static_cast<std::size_t>(first / kBlock)];
+    return std::max(0L, last - first + 1 - gaps);
+  }
+
+ private:
+  const RunState& st_;
+  long nseq_;
+  std::vector<std::uint16_t> prefix_;
+  static constexpr long kBlock = 64;
+  std::vector<long> gaps_before_;  // by block: the sum of each earlier block's most gaps
+};
+
+long productOf(const ResidueCounts& counts, long sequence, const Primer& forward,
+               const Primer& reverse) {
+  const long first = forward.first / 3;
+  const long last = reverse.last / 3;
+  long size = 3 * counts.residues(sequence, first, last);
+  if (counts.has(sequence, first)) size -= forward.first % 3;
+  if (counts.has(sequence, last)) size -= 2 - reverse.last % 3;
+  return size;
+}
+
+bool ranksBefore(const PrimerPair& a, const PrimerPair& b) {
+  if (a.joint_matched != b.joint_matched) return a.joint_matched > b.joint_matched;
+  const double da = a.forward.core_degeneracy + a.reverse.core_degeneracy;
+  const double db = b.forward.core_degeneracy + b.reverse.core_degeneracy;
+  if (da != db) return da < db;
+  const long wa = a.product_max - a.product_min;
+  const long wb = b.product_max - b.product_min;
+  if (wa != wb) return wa < wb;
+  if (a.forward.column != b.forward.column) return a.forward.column < b.forward.column;
+  return a.reverse.column < b.reverse.column;
+}
+
+}  // namespace
+
+void completePrimer(const RunState& st, const PrimerPairOptions& options, Primer& p) {
+  const TmRange range = probeTmRange(p.sets.data(), p.length, options.conditions);
+  p.tm_min = range.min;
+  p.tm_max = range.max;
+  p.checks = checkOligo(p.consensus.data(), p.length, options.conditions, options.check_limits);
+  p.motif = motifOf(st, p.core_start);
+}
+
+PrimerSet findPrimers(const RunState& st, const PrimerPairOptions& options) {
+  PrimerSet set;
+  PrimerFinder finder(st, options);
+  set.words = finder.words();
+  const long ncols = st.istop - st.istart;
+  for (long a = 0; a + kCoreColumns <= ncols; ++a) {
+    Primer p;
+    if (finder.primer(3 * a, false, p, set.forward_matched)) set.forward.push_back(p);
+    if (finder.primer(3 * a + 1, true, p, set.reverse_matched)) set.reverse.push_back(p);
+  }
+  return set;
+}
+
+long productSize(const RunState& st, long sequence, const Primer& forward, const Primer& reverse) {
+  const ResidueCounts counts(st);
+  return productOf(counts, sequence, forward, reverse);
+}
+
+PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
+                        const PrimerPairOptions& options) {
+  PrimerPairs result;
+  result.sequences = st.nseq;
+  const double nseq = static_cast<double>(st.nseq);
+  // The least joint count whose share, as the table writes it, reaches the
+  // minimum; a pair covers at least one sequence.
+  long needed = std::max(0L, static_cast<long>(std::floor(options.min_pair_coverage * nseq)) - 1);
+  while (static_cast<double>(needed) / nseq < options.min_pair_coverage) ++needed;
+  result.needed = needed = std::max(needed, 1L);
+
+  const ResidueCounts counts(st);
+  const long words = primers.words;
+  std::vector<std::uint64_t> joint(static_cast<std::size_t>(words));
+  std::vector<PrimerPair> found;
+
+  // With `collect`, the pairs of at least `need`; without, only the largest
+  // joint count of a pair that meets the other rules.
+  auto scan = [&](long need, bool collect) {
+    long best = 0;
+    // Without collecting, the forward primers matching most come first, so
+    // that the best joint count found soon rules out the rest.
+    std::vector<std::size_t> order(primers.forward.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    if (!collect) {
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return primers.forward[a].core_matched > primers.forward[b].core_matched;
+      });
+    }
+    for (const std::size_t fi : order) {
+      const Primer& f = primers.forward[fi];
+      if (f.core_matched < need) continue;
+      if (!collect && f.core_matched <= best) break;
+      const std::uint64_t* fm =
+          primers.forward_matched.data() + fi * static_cast<std::size_t>(words);
+      const long first_column = f.first / 3;
+      for (std::size_t ri = 0; ri < primers.reverse.size(); ++ri) {
+        const Primer& r = primers.reverse[ri];
+        if (r.core_start < f.core_start + kCoreColumns) continue;
+        // Each product holds at least three bases of every residue between
+        // the two primers' outer columns; reverse primers further right
+        // only add to it.
+        if (3 * counts.leastResidues(first_column + 1, r.core_start + kCoreColumns - 2) >
+            options.product_max) {
+          break;
+        }
+        if (r.last - f.first + 1 < options.product_min) continue;  // the product of a gapless gene
+        if (r.core_matched < need || (!collect && r.core_matched <= best)) continue;
+        if (std::fabs(f.clamp_tm - r.clamp_tm) > options.max_tm_difference) continue;
+        const std::uint64_t* rm =
+            primers.reverse_matched.data() + ri * static_cast<std::size_t>(words);
+        const long n = countInBoth(fm, rm, words);
+        if (n < need || (!collect && n <= best)) continue;
+        for (long w = 0; w < words; ++w) joint[static_cast<std::size_t>(w)] = fm[w] & rm[w];
+        long lo = 0, hi = 0;
+        bool within = true;
+        bool any = false;
+        for (long w = 0; w < words && within; ++w) {
+          for (std::uint64_t left = joint[static_cast<std::size_t>(w)]; left != 0;
+               left &= left - 1) {
+            const long s = 64 * w + std::countr_zero(left);
+            const long size = productOf(counts, s, f, r);
+            if (size < options.product_min || size > options.product_max) {
+              within = false;
+              break;
+            }
+            lo = any ? std::min(lo, size) : size;
+            hi = any ? std::max(hi, size) : size;
+            any = true;
+          }
+        }
+        if (!within) continue;
+        best = std::max(best, n);
+        if (!collect) continue;
+        PrimerPair pair;
+        pair.forward = f;
+        pair.reverse = r;
+        pair.joint_matched = n;
+        pair.joint_coverage = static_cast<double>(n) / nseq;
+        pair.product_min = lo;
+        pair.product_max = hi;
+        found.push_back(std::move(pair));
+      }
+    }
+    return best;
+  };
+
+  scan(needed, true);
+  if (found.empty()) {
+    result.best_other_joint = scan(1, false);
+    return result;
+  }
+  std::sort(found.begin(), found.end(), ranksBefore);
+  if (static_cast<long>(found.size()) > options.max_pairs)
+    found.resize(static_cast<std::size_t>(options.max_pairs));
+  long sites = 0;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    PrimerPair& pair = found[k];
+    pair.rank = static_cast<long>(k) + 1;
+    for (std::size_t j = 0; j < k && pair.site == 0; ++j) {
+      if (std::labs(found[j].forward.core_start - pair.forward.core_start) <= kSiteColumns &&
+          std::labs(found[j].reverse.core_start - pair.reverse.core_start) <= kSiteColumns) {
+        pair.site = found[j].site;
+      }
+    }
+    if (pair.site == 0) pair.site = ++sites;
+  }
+  for (PrimerPair& pair : found) {
+    completePrimer(st, options, pair.forward);
+    completePrimer(st, options, pair.reverse);
+  }
+  result.pairs = std::move(found);
+  return result;
+}
+
+}  // namespace tarvelin
