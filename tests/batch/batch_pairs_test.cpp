@@ -11,24 +11,12 @@ namespace {
 
 using testing::BatchResult;
 using testing::BatchTest;
+using testing::maskVersion;
 using testing::readFile;
 using testing::with;
 
 const std::vector<std::string> kGlobins = {"--alignment", "globins.msf", "--codons",
                                            "ecoli.cod",   "--max-pairs", "12"};
-
-std::string maskVersion(std::string table) {
-  for (const std::string& before : {std::string("# Tarvelin "), std::string("\"version\": \"")}) {
-    const std::size_t at = table.find(before);
-    if (at == std::string::npos) continue;
-    const std::size_t from = at + before.size();
-    const std::size_t to = table.find_first_of(" \"", from);
-    EXPECT_EQ(table.substr(from, to - from), TARVELIN_VERSION);
-    return table.replace(from, to - from, "VERSION");
-  }
-  ADD_FAILURE() << "no version in\n" << table;
-  return table;
-}
 
 std::vector<std::string> dataLines(const std::string& table) {
   std::vector<std::string> lines;

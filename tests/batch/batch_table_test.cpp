@@ -14,6 +14,7 @@ namespace {
 using testing::BatchResult;
 using testing::BatchTest;
 using testing::maskDate;
+using testing::maskVersion;
 using testing::readFile;
 using testing::with;
 
@@ -24,21 +25,6 @@ const std::vector<std::string> kRulerRun = {"--alignment", "ruler.msf", "--codon
                                             "--window",    "8",         "--keep-gaps"};
 const std::vector<std::string> kWeightsRun = {"--alignment",        "weights_three.msf", "--codons",
                                               "weights_codons.cod", "--window",          "6"};
-
-// The table with its version replaced by a fixed text, after checking that
-// the version stands where the format puts it.
-std::string maskVersion(std::string table) {
-  for (const std::string& before : {std::string("# Tarvelin "), std::string("\"version\": \"")}) {
-    const std::size_t at = table.find(before);
-    if (at == std::string::npos) continue;
-    const std::size_t from = at + before.size();
-    const std::size_t to = table.find_first_of(" \"", from);
-    EXPECT_EQ(table.substr(from, to - from), TARVELIN_VERSION);
-    return table.replace(from, to - from, "VERSION");
-  }
-  ADD_FAILURE() << "no version in\n" << table;
-  return table;
-}
 
 std::vector<std::vector<std::string>> tsvRows(const std::string& table) {
   std::vector<std::vector<std::string>> rows;

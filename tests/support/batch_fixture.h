@@ -66,6 +66,21 @@ inline std::string maskDate(const std::string& report) {
   return "Tarvelin - DATE" + (end == std::string::npos ? "" : report.substr(end));
 }
 
+// The table with its version replaced by a fixed text, after checking that
+// the version stands where the format puts it.
+inline std::string maskVersion(std::string table) {
+  for (const std::string& before : {std::string("# Tarvelin "), std::string("\"version\": \"")}) {
+    const std::size_t at = table.find(before);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + before.size();
+    const std::size_t to = table.find_first_of(" \"", from);
+    EXPECT_EQ(table.substr(from, to - from), TARVELIN_VERSION);
+    return table.replace(from, to - from, "VERSION");
+  }
+  ADD_FAILURE() << "no version in\n" << table;
+  return table;
+}
+
 // `args` with the flags of `more`: a flag that `args` already gives with a
 // value takes the value `more` gives it, every other argument is added. A
 // flag that takes a value may be given only once.
