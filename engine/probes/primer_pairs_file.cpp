@@ -10,6 +10,7 @@
 #include "engine/io/output_files.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/oligo_checks.h"
+#include "engine/probes/table_text.h"
 
 namespace tarvelin {
 namespace {
@@ -20,35 +21,6 @@ constexpr const char* kPrimerColumns[] = {"column",       "primer",   "length", 
                                           "core_matched", "clamp_tm", "tm_min", "tm_max",
                                           "motif",        "flags"};
 
-std::string fixed(double value, int decimals) {
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
-std::string shortest(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// Control characters of a path as \xNN, so that a comment stays one line.
-std::string printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string productRange(const PrimerPairOptions& o) {
   return std::to_string(o.product_min) + "-" + std::to_string(o.product_max);
 }
@@ -57,11 +29,11 @@ std::vector<std::string> primerFields(const Primer& p) {
   return {std::to_string(p.column),
           p.primer,
           std::to_string(p.length),
-          fixed(p.core_degeneracy, 0),
+          fixedNumber(p.core_degeneracy, 0),
           std::to_string(p.core_matched),
-          fixed(p.clamp_tm, 2),
-          fixed(p.tm_min, 2),
-          fixed(p.tm_max, 2),
+          fixedNumber(p.clamp_tm, 2),
+          fixedNumber(p.tm_min, 2),
+          fixedNumber(p.tm_max, 2),
           p.motif,
           flagText(p.checks)};
 }
@@ -86,10 +58,10 @@ Json primerJson(const Primer& p) {
 std::string nothingQualifies(const PairsTable& table) {
   if (!table.pairs.pairs.empty()) return {};
   const PrimerPairOptions& o = table.options;
-  std::string text = "No primer pair covers " + shortest(o.min_pair_coverage) + " of the " +
+  std::string text = "No primer pair covers " + shortestNumber(o.min_pair_coverage) + " of the " +
                      std::to_string(table.pairs.sequences) + " sequences (" +
                      std::to_string(table.pairs.needed) + ") within " + productRange(o) +
-                     " bases with clamp Tms within " + shortest(o.max_tm_difference) + " C; ";
+                     " bases with clamp Tms within " + shortestNumber(o.max_tm_difference) + " C; ";
   if (table.pairs.best_other_joint > 0) {
     text += "the pair that meets the other rules with the largest joint coverage covers " +
             std::to_string(table.pairs.best_other_joint);
@@ -104,24 +76,22 @@ std::string pairsTableTsv(const PairsTable& table) {
   const MeltConditions& c = o.conditions;
   std::string out;
   out += std::string("# Tarvelin ") + TARVELIN_VERSION + " primer pairs\n";
-  out += "# alignment: " + printable(table.alignment) + "\n";
-  out += "# codon table: " + printable(table.codons) + "\n";
+  out += "# alignment: " + commentText(table.alignment) + "\n";
+  out += "# codon table: " + commentText(table.codons) + "\n";
   out += "# stretch: alignment columns " + std::to_string(table.stretch_start) + " to " +
          std::to_string(table.stretch_stop) + "\n";
-  out += "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ " +
-         shortest(c.na_mM) + " mM, Mg2+ " + shortest(c.mg_mM) + " mM, dNTP " + shortest(c.dntp_mM) +
-         " mM, oligo " + shortest(c.oligo_nM) + " nM\n";
+  out += conditionsComment(c);
   out +=
       "# primers: a 3' core of 11 bases on four columns, by whole codons for the sequences "
       "they gain, at most " +
       std::to_string(o.core_degeneracy) + " oligos; a consensus 5' clamp grown until it melts at " +
-      shortest(o.clamp_tm) + " C or above; at most " + std::to_string(o.max_primer_length) +
+      shortestNumber(o.clamp_tm) + " C or above; at most " + std::to_string(o.max_primer_length) +
       " bases\n";
   out += std::string("# gap positions: ") +
          (table.gaps_kept ? "kept in primers\n" : "no primer holds one\n");
-  out += "# pairs: joint coverage at least " + shortest(o.min_pair_coverage) +
+  out += "# pairs: joint coverage at least " + shortestNumber(o.min_pair_coverage) +
          ", every jointly covered sequence's product " + productRange(o) +
-         " bases, clamp Tms within " + shortest(o.max_tm_difference) + " C; the best " +
+         " bases, clamp Tms within " + shortestNumber(o.max_tm_difference) + " C; the best " +
          std::to_string(o.max_pairs) + "\n";
   out +=
       "# order: joint_matched, then the cores' degeneracies, then the product range, then the "
@@ -129,7 +99,7 @@ std::string pairsTableTsv(const PairsTable& table) {
   out +=
       "# column: the core's first alignment column; primer: 5'->3'; tm_min, tm_max: over "
       "every oligo of the primer; flags: the oligo checks of its consensus, flagged above " +
-      shortest(o.check_limits.max_structure_tm) + " C, runs above " +
+      shortestNumber(o.check_limits.max_structure_tm) + " C, runs above " +
       std::to_string(o.check_limits.max_run) + " bases\n";
   if (const std::string why = nothingQualifies(table); !why.empty()) out += "# " + why + "\n";
   out += "rank\tsite";
@@ -142,8 +112,9 @@ std::string pairsTableTsv(const PairsTable& table) {
     for (const Primer* p : {&pair.forward, &pair.reverse}) {
       for (std::string& field : primerFields(*p)) fields.push_back(std::move(field));
     }
-    for (std::string field : {std::to_string(pair.joint_matched), fixed(pair.joint_coverage, 4),
-                              std::to_string(pair.product_min), std::to_string(pair.product_max)}) {
+    for (std::string field :
+         {std::to_string(pair.joint_matched), fixedNumber(pair.joint_coverage, 4),
+          std::to_string(pair.product_min), std::to_string(pair.product_max)}) {
       fields.push_back(std::move(field));
     }
     for (std::size_t k = 0; k < fields.size(); ++k) {

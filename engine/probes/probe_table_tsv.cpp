@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/probes/degenerate_probe.h"
+#include "engine/probes/table_text.h"
 
 namespace tarvelin {
 namespace {
@@ -58,13 +59,6 @@ void appendFixed(std::string& out, double value, int decimals) {
   out.append(buffer, result.ptr);
 }
 
-// The shortest text that reads back as the same double: 50, 1.5, 0.05.
-std::string shortest(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 void appendDegeneracy(std::string& out, double degeneracy) {
   if (!std::isfinite(degeneracy)) {
     out += "inf";
@@ -76,21 +70,6 @@ void appendDegeneracy(std::string& out, double degeneracy) {
         std::to_chars(buffer, buffer + sizeof buffer, degeneracy, std::chars_format::general, 6);
     out.append(buffer, result.ptr);
   }
-}
-
-std::string printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
 }
 
 // What the columns on coverage and temperature mean, and the order.
@@ -111,8 +90,9 @@ void appendMeanings(std::string& out, const ProbeTable& table) {
       "# tm: the best oligo's alone; tm_min, tm_max: over every oligo of the degenerate probe; "
       "tm_each: the best oligo at its share of the pool, oligo / degeneracy\n";
   if (o.cds) {
-    out += "# coding sequences: " + printable(*o.cds) + ", for " + std::to_string(table.cds_with) +
-           " of the " + std::to_string(table.cds_with + table.cds_without) + " proteins\n";
+    out += "# coding sequences: " + commentText(*o.cds) + ", for " +
+           std::to_string(table.cds_with) + " of the " +
+           std::to_string(table.cds_with + table.cds_without) + " proteins\n";
   }
   const char* order = o.rank_by == RankBy::Coverage   ? "by matched, then degeneracy, then score"
                       : o.rank_by == RankBy::Expected ? "by expected_coverage, then score"
@@ -125,23 +105,22 @@ void appendComments(std::string& out, const ProbeTable& table) {
   const ProbeTableOptions& o = table.options;
   const MeltConditions& c = o.conditions;
   out += "# " + table.program + " " + table.version + " probe table\n";
-  out += "# alignment: " + printable(table.alignment) + "\n";
-  out += "# codon table: " + printable(table.codons) + "\n";
+  out += "# alignment: " + commentText(table.alignment) + "\n";
+  out += "# codon table: " + commentText(table.codons) + "\n";
   out += "# stretch: alignment columns " + std::to_string(table.stretch_start) + " to " +
          std::to_string(table.stretch_stop) + ", window " + std::to_string(table.window) +
          " bases\n";
-  out += "# melting temperature: SantaLucia 1998 nearest-neighbour parameters; Na+ " +
-         shortest(c.na_mM) + " mM, Mg2+ " + shortest(c.mg_mM) + " mM, dNTP " + shortest(c.dntp_mM) +
-         " mM, oligo " + shortest(c.oligo_nM) + " nM\n";
+  out += conditionsComment(c);
   if (o.method == ProbeMethod::Coverage) {
     out +=
         "# degenerate probe: coverage method, whole codons for the sequences they gain, at "
         "most " +
         std::to_string(o.max_degeneracy) + " oligos (the minimum base probability " +
-        shortest(o.min_base_probability) + " applies only to the probability method)\n";
+        shortestNumber(o.min_base_probability) + " applies only to the probability method)\n";
   } else {
     out += "# degenerate probe: probability method, at most " + std::to_string(o.max_degeneracy) +
-           " oligos, from bases of probability " + shortest(o.min_base_probability) + " or more\n";
+           " oligos, from bases of probability " + shortestNumber(o.min_base_probability) +
+           " or more\n";
   }
   out += table.weighted_probabilities ? "# base probabilities: weighted by the sequence weights\n"
                                       : "# base probabilities: every sequence counts once\n";
@@ -149,10 +128,10 @@ void appendComments(std::string& out, const ProbeTable& table) {
   out +=
       "# oligo checks: hairpins and dimers by nearest-neighbour alignment (SantaLucia & Hicks "
       "2004) at the conditions above; flagged above " +
-      shortest(o.check_limits.max_structure_tm) + " C, runs above " +
+      shortestNumber(o.check_limits.max_structure_tm) + " C, runs above " +
       std::to_string(o.check_limits.max_run) +
       " bases, 3' clamps of 0 or more than 3 G/C, probes whose oligos' Tm spread over more than " +
-      shortest(o.check_limits.max_tm_spread) + " C\n";
+      shortestNumber(o.check_limits.max_tm_spread) + " C\n";
 }
 
 void appendRow(std::string& out, const ProbeTableRow& row) {
