@@ -12,9 +12,9 @@
 // Then the run with --keep-gaps (every window ranked) without and with the
 // probe table, on the machine's cores and on one thread, and the same for 2
 // sequences x 1,000,000 columns on the cores: the table, with every column,
-// may add at most 3 x the time of the run without it, and its peak memory at
-// most 1.2 x the run's. The primer pairs of the same run (--keep-gaps
-// --pairs) may add at most 1 x its time.
+// may add at most 1 x the time of the run without it on the cores (3 x on one
+// thread), and its peak memory at most 1.2 x the run's. The primer pairs of
+// the same run (--keep-gaps --pairs) may add at most 1 x its time.
 // Then it runs the steps in-process on 2 sequences x 100,000 and x 400,000
 // columns with gaps kept (about 300,000 and 1.2 million windows) and times
 // the ranking of their windows alone: four times the windows within 5 x the
@@ -270,9 +270,12 @@ bool timeRanking(const std::filesystem::path& dir, const std::string& codons, bo
 // The probe table's cost: the run of `alignment` without a table and with
 // one in each format, `flags` added to each. Uniform noise is the coverage
 // builder's worst case: every word is distinct, so each step weighs all its
-// candidates. The table may add at most kTableTarget x the time of the run
-// without it, and its peak memory at most kTablePeak x the run's.
-constexpr double kTableTarget = 3.0;
+// candidates. With every column, the oligo checks' included, the table may
+// add at most kTableTarget x the time of the run without it on the machine's
+// cores, and kOneThreadTableTarget x on one thread; its peak memory at most
+// kTablePeak x the run's.
+constexpr double kTableTarget = 1.0;
+constexpr double kOneThreadTableTarget = 3.0;
 constexpr double kTablePeak = 1.2;
 
 // The best of `repeats` runs of `alignment` with `flags`, each writing its
@@ -309,7 +312,7 @@ bool timeTable(const std::string& title, const std::string& batch, const std::st
   std::printf("\n%s (best of %d)\n", title.c_str(), repeats);
   // The rows of one thread count: the run without the table, then with it
   // in each format, each against that run.
-  auto rowsOn = [&](const char* cores, const std::vector<std::string>& threads) {
+  auto rowsOn = [&](const char* cores, const std::vector<std::string>& threads, double target) {
     const ChildRun plain = runWith(threads, {});
     const ChildRun tsv = runWith(threads, {"--table", (dir / "bench-table.tsv").string()});
     const ChildRun json = runWith(threads, {"--table", (dir / "bench-table.json").string()});
@@ -328,19 +331,22 @@ bool timeTable(const std::string& title, const std::string& batch, const std::st
       const double added = (run.seconds - plain.seconds) / plain.seconds;
       const double peak =
           static_cast<double>(run.max_rss_kb) / static_cast<double>(plain.max_rss_kb);
-      const bool run_met = added <= kTableTarget && peak <= kTablePeak;
+      const bool run_met = added <= target && peak <= kTablePeak;
       met = met && run_met;
       std::printf(
           "  %-22s %8.3f s  %8.1f MB  (adds %.2f x the run's time, target %.2f or less; "
           "peak %.2f x the run's, target %.2f or less: %s)\n",
-          name, run.seconds, static_cast<double>(run.max_rss_kb) / 1024, added, kTableTarget, peak,
+          name, run.seconds, static_cast<double>(run.max_rss_kb) / 1024, added, target, peak,
           kTablePeak, run_met ? "met" : "MISSED");
     }
     return met;
   };
-  bool met = rowsOn("on the machine's cores", {});
-  if (one_thread_too)
-    met = rowsOn("on one thread (--threads 1 for every run)", {"--threads", "1"}) && met;
+  bool met = rowsOn("on the machine's cores", {}, kTableTarget);
+  if (one_thread_too) {
+    met = rowsOn("on one thread (--threads 1 for every run)", {"--threads", "1"},
+                 kOneThreadTableTarget) &&
+          met;
+  }
   return met;
 }
 
