@@ -430,8 +430,11 @@ TEST_F(NothingLost, ASignalRemovesTheTemporaryFiles) {
 // The probe table goes to its file row by row: with about three million
 // ranked windows (0.4 GB of TSV) the run holds at most a fifth more memory
 // than without the table, where the table built whole took ten times as
-// much. The times are make bench's.
-TEST_F(NothingLost, ATableOfTwoMillionBasesStreamsIntoItsFile) {
+// much. In another order than the report's the rows are made twice, the
+// second time in the table's order, and only their sort keys wait in a
+// temporary file between: the run stays as flat (the rows built whole before
+// the first was written took 2.7 GB here). The times are make bench's.
+TEST_F(NothingLost, ATableOfTwoMillionBasesStreamsIntoItsFileInEitherOrder) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's own memory would hide the table's";
 #endif
@@ -440,33 +443,18 @@ TEST_F(NothingLost, ATableOfTwoMillionBasesStreamsIntoItsFile) {
                                         "--force"};
   const ChildResult plain = runBatch(run);
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const ChildResult table = runBatch(testing::with(run, {"--table", "pair.tsv"}));
-  ASSERT_EQ(table.status, 0) << table.err;
-  EXPECT_GT(std::filesystem::file_size("pair.tsv"), 300'000'000u);
-  EXPECT_LE(static_cast<double>(table.peak_kb), 1.2 * static_cast<double>(plain.peak_kb))
-      << "without the table " << plain.peak_kb << " KB, with it " << table.peak_kb << " KB";
-}
-
-// In another order than the report's the rows are made twice, the second
-// time in the table's order, and only their sort keys wait in a temporary
-// file between: the run stays as flat as in the report's order (the rows
-// built whole before the first was written took 2.7 GB here).
-TEST_F(NothingLost, ATableInAnotherOrderStreamsToo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's own memory would hide the table's";
-#endif
-  ASSERT_TRUE(testing::GeneratedAlignment(2, 1000000).write("pair.fasta", testing::Layout::Fasta));
-  const std::vector<std::string> run = {"--alignment", "pair.fasta", "--codons", "ecoli.cod",
-                                        "--force"};
-  const ChildResult plain = runBatch(run);
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  const ChildResult table =
-      runBatch(testing::with(run, {"--table", "pair.tsv", "--rank-by", "coverage"}));
-  ASSERT_EQ(table.status, 0) << table.err;
-  EXPECT_GT(std::filesystem::file_size("pair.tsv"), 300'000'000u);
-  EXPECT_LE(static_cast<double>(table.peak_kb), 1.2 * static_cast<double>(plain.peak_kb))
-      << "without the table " << plain.peak_kb << " KB, with it " << table.peak_kb << " KB";
-  EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
+  const std::vector<std::vector<std::string>> orders = {{}, {"--rank-by", "coverage"}};
+  for (const std::vector<std::string>& order : orders) {
+    SCOPED_TRACE(order.empty() ? "the report's order" : "ranked by coverage");
+    std::vector<std::string> flags = {"--table", "pair.tsv"};
+    flags.insert(flags.end(), order.begin(), order.end());
+    const ChildResult table = runBatch(testing::with(run, flags));
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_GT(std::filesystem::file_size("pair.tsv"), 300'000'000u);
+    EXPECT_LE(static_cast<double>(table.peak_kb), 1.2 * static_cast<double>(plain.peak_kb))
+        << "without the table " << plain.peak_kb << " KB, with it " << table.peak_kb << " KB";
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
+  }
 }
 
 // A full disk, made by a small file system of our own in a user namespace
