@@ -202,10 +202,10 @@ bool InterleavedAlignment::cutPieces() {
       }
       at += wanted;
     }
-    pieces_.push_back({begin, cut, {}, 0, 0});
+    pieces_.push_back({begin, cut, {}, 0, 0, false});
     begin = cut;
   }
-  if (begin < size_) pieces_.push_back({begin, size_, {}, 0, 0});
+  if (begin < size_) pieces_.push_back({begin, size_, {}, 0, 0, false});
   return !pieces_.empty();
 }
 
@@ -218,8 +218,9 @@ void InterleavedAlignment::scanPiece(std::size_t index, std::string_view text) {
   Piece& piece = pieces_[index];
   std::vector<std::uint32_t>& records = piece.records;
   // The Clustal header is the file's first line of more than white space
-  // (without a byte order mark); it is looked for in the first piece alone.
-  bool header_due = clustal_ && index == 0;
+  // (without a byte order mark): each piece tells whether its own first such
+  // line is one, for the merge to ask of the piece that holds the file's.
+  bool header_due = clustal_;
   bool first_line = index == 0;
   const bool read = forEachLine(text, [&](std::string_view line) {
     if (clustal_ && first_line && startsWith(line, kByteOrderMark)) {
@@ -243,8 +244,7 @@ void InterleavedAlignment::scanPiece(std::size_t index, std::string_view text) {
     }
     if (header_due) {
       header_due = false;
-      records.push_back(0);
-      return isClustalHeader(line);
+      piece.header_first = isClustalHeader(line);
     }
     if (isConservationLine(line)) {
       records.push_back(kConservation);
@@ -254,7 +254,7 @@ void InterleavedAlignment::scanPiece(std::size_t index, std::string_view text) {
     records.push_back(countField(count) | (count > 0 ? nameHash(name) << kHashShift : 0));
     return true;
   });
-  if (!read || header_due) refused_[index] = 1;
+  if (!read) refused_[index] = 1;
   records.shrink_to_fit();
 }
 
@@ -372,7 +372,9 @@ bool InterleavedAlignment::mergeClustal() {
       const std::uint32_t count = kind & kCountMask;
       record = 0;
       if (!header) {
-        header = (kind & kEmpty) == 0;
+        if ((kind & kEmpty) != 0) continue;
+        if (!piece.header_first) return false;
+        header = true;
         continue;
       }
       if ((kind & kEmpty) != 0) {
@@ -465,7 +467,13 @@ bool InterleavedAlignment::fillPiece(RunState& st, const Piece& piece,
     if (at >= piece.records.size()) return false;
     const std::uint32_t record = piece.records[at];
     if ((record & kSequenceLine) == 0) return true;
-    if (block >= blocks || row >= sequences_) return false;
+    // A block's lines follow one another row by row; a piece may begin
+    // after the last line of a block, before the line that ends it.
+    if (row == sequences_) {
+      row = 0;
+      ++block;
+    }
+    if (block >= blocks) return false;
     const long first = block_columns_[static_cast<std::size_t>(block)];
     const long width =
         (block + 1 < blocks ? block_columns_[static_cast<std::size_t>(block) + 1] : columns_) -
@@ -478,10 +486,7 @@ bool InterleavedAlignment::fillPiece(RunState& st, const Piece& piece,
     if (count != width) return false;
     // The Clustal reader finds a later block's lines by their names.
     if (clustal_ && block > 0 && named != name(row)) return false;
-    if (++row == sequences_) {
-      row = 0;
-      ++block;
-    }
+    ++row;
     return true;
   });
   return read && l == piece.records.size();

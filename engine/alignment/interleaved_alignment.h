@@ -72,6 +72,7 @@ class InterleavedAlignment {
     std::vector<std::uint32_t> records;  // one a line
     long first_block = 0;                // of its first sequence line, from the merge
     long first_row = 0;
+    bool header_first = false;  // Clustal: its first line of more than white space is a header
   };
 
   bool cutPieces();
