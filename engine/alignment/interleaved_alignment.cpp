@@ -446,6 +446,13 @@ bool InterleavedAlignment::readFirstNames() {
   for (long row = 0; row < sequences_; ++row) {
     if (!seen.insert(name(row)).second) return false;
   }
+  // The Clustal reader tries the first row's name as it shows it before it
+  // looks a new name up, so it takes a name written as the first is shown
+  // for the first once more.
+  if (clustal_) {
+    const std::string shown = printableText(name(0));
+    if (shown != name(0) && seen.count(shown) != 0) return false;
+  }
   return true;
 }
 

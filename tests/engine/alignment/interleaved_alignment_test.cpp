@@ -230,6 +230,8 @@ TEST(InterleavedAlignment, ReadsClustalAsItsReader) {
           {"a name the first block lacks", edited(large, kLate, "\ns7 ", "\nnew "), false, false},
           {"a name twice in a later block", edited(large, kLate, "\ns7 ", "\ns6 "), false, false},
           {"a name twice in the first block", edited(large, 0, "\ns3 ", "\ns1 "), false, false},
+          {"a name written as the first name is shown", "CLUSTAL\n\na\x01 AC\nb AC\na\\x01 AC\n",
+           false, false},
           {"a character that is no residue late on", edited(large, kLate, "K", "%"), false, false},
           {"a line one residue long", edited(large, kLate, "\ns9      ", "\ns9      A"), false,
            false},
