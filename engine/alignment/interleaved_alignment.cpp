@@ -127,6 +127,10 @@ std::int64_t modificationTime(const struct stat& info) {
   return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+// Each thread holds the piece it reads: up to 64 of them (16 MB) at a time,
+// whatever the threads asked for.
+int piecesAtATime(int threads) { return std::min(threadCount(threads), 64); }
+
 // pread(2) of `size` bytes at `offset`, whatever the system gives at a time.
 bool readAt(int fd, char* out, std::size_t size, std::size_t offset) {
   while (size > 0) {
@@ -167,7 +171,7 @@ bool InterleavedAlignment::read(const std::string& path, AlignmentFormat format,
   if (!cutPieces()) return false;
 
   refused_.assign(pieces_.size(), 0);
-  forEachChunk(static_cast<long>(pieces_.size()), threadCount(threads), [&](long k) {
+  forEachChunk(static_cast<long>(pieces_.size()), piecesAtATime(threads), [&](long k) {
     const auto index = static_cast<std::size_t>(k);
     std::vector<char> bytes;
     if (!readPiece(pieces_[index], bytes)) {
@@ -500,7 +504,7 @@ bool InterleavedAlignment::fillPiece(RunState& st, const Piece& piece,
 }
 
 bool InterleavedAlignment::moveInto(RunState& st) {
-  const int threads = threadCount(st.threads);
+  const int threads = piecesAtATime(st.threads);
   std::vector<char> failed(pieces_.size(), 0);
   forEachChunk(static_cast<long>(pieces_.size()), threads, [&](long k) {
     const auto index = static_cast<std::size_t>(k);
