@@ -8,7 +8,7 @@ ASAN_BUILD  ?= build-asan
 RELEASE_BUILD ?= build-release
 CLANG_BUILD ?= build-clang
 JOBS        ?= $(shell nproc)
-FUZZ_TARGETS = alignment fasta clustal stockholm codons codon_usage_text emboss_codons user_weights dendrogram newick run
+FUZZ_TARGETS = alignment fasta clustal stockholm interleaved codons codon_usage_text emboss_codons user_weights dendrogram newick run
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build build-asan build-release test test-clang package run bench fuzz format docs-picture clean

@@ -1,5 +1,6 @@
 #include "engine/alignment/clustal_reader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/alignment/alignment_text.h"
@@ -16,21 +17,6 @@ constexpr const char* kUnknownName =
     "Line %ld of alignment file %s names sequence %s, which the first block does not hold\n%s";
 constexpr const char* kMissingLine =
     "The block of alignment file %s that ends with line %ld has no line for sequence %s";
-
-bool isDigits(std::string_view text) {
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return !text.empty();
-}
-
-bool isConservationLine(std::string_view line) {
-  if (line.empty() || line[0] != ' ') return false;
-  for (const char c : line) {
-    if (c != ' ' && c != '*' && c != ':' && c != '.') return false;
-  }
-  return true;
-}
 
 class ClustalReader : LayoutReader {
  public:
@@ -75,15 +61,8 @@ bool ClustalReader::run() {
 }
 
 bool ClustalReader::sequenceLine(std::string_view line) {
-  std::size_t end = 0;
-  const std::string_view name = nextField(line, end);  // not empty: the line is not blank
-
-  std::string_view residues = line.substr(end);
-  std::size_t last = residues.size();
-  while (last > 0 && isBlank(residues[last - 1])) --last;
-  std::size_t first = last;
-  while (first > 0 && !isBlank(residues[first - 1])) --first;
-  if (isDigits(residues.substr(first, last - first))) residues = residues.substr(0, first);
+  std::string_view name;  // not empty: the line is not blank
+  const std::string_view residues = clustalResidueText(line, name);
   std::size_t bad = 0;
   const std::size_t count = decodeResidues(residues, codes_, bad);
   if (bad != std::string_view::npos) return failUnrecognized(residues.substr(bad));
@@ -139,6 +118,28 @@ bool ClustalReader::endBlock() {
 }
 
 }  // namespace
+
+bool isConservationLine(std::string_view line) {
+  if (line.empty() || line[0] != ' ') return false;
+  for (const char c : line) {
+    if (c != ' ' && c != '*' && c != ':' && c != '.') return false;
+  }
+  return true;
+}
+
+std::string_view clustalResidueText(std::string_view line, std::string_view& name) {
+  std::size_t end = 0;
+  name = nextField(line, end);
+  std::string_view residues = line.substr(end);
+  std::size_t last = residues.size();
+  while (last > 0 && isBlank(residues[last - 1])) --last;
+  std::size_t first = last;
+  while (first > 0 && !isBlank(residues[first - 1])) --first;
+  const std::string_view count = residues.substr(first, last - first);
+  const bool digits = !count.empty() && std::all_of(count.begin(), count.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? residues.substr(0, first) : residues;
+}
 
 bool isClustalHeader(std::string_view line) {
   return startsWith(line, "CLUSTAL") || startsWith(line, "MUSCLE") || startsWith(line, "PROBCONS");

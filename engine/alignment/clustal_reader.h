@@ -44,6 +44,14 @@ namespace tarvelin {
 // True when `line` is a Clustal header line.
 bool isClustalHeader(std::string_view line);
 
+// True when `line` is a conservation line, which the reader skips.
+bool isConservationLine(std::string_view line);
+
+// The residues of a sequence line (neither blank nor a conservation line) as
+// the reader takes them: what follows the name, without a last part of
+// digits only; `name` is set to the name.
+std::string_view clustalResidueText(std::string_view line, std::string_view& name);
+
 // Reads the alignment file st.msffile into `store`, every sequence of it. Like
 // every reader, it reads st.fin from its start and leaves it open for the
 // step that opened it; true when read, false after showing its message.

@@ -168,5 +168,63 @@ TEST_F(ThreadCounts, AlignmentsReadInBlocksOfTheFile) {
   }
 }
 
+// The block-interleaved and Clustal layouts of 1,000 x 1,500 (2 MB) are read
+// in eight pieces of the file on the threads. Damaged, each gives the message
+// of the layout's reader, which alone reads the same text compressed, whatever
+// the threads.
+TEST_F(ThreadCounts, InterleavedLayoutsReadInPiecesOfTheFile) {
+  using testing::GeneratedAlignment;
+  using testing::Layout;
+  const GeneratedAlignment alignment(1000, 1500);
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      text.replace(at, from.size(), to);
+      at += to.size();
+    }
+    return text;
+  };
+  for (const auto& [file, layout] : {std::pair{std::string("pieces.msf"), Layout::BlockInterleaved},
+                                     std::pair{std::string("pieces.aln"), Layout::Clustal}}) {
+    ASSERT_TRUE(alignment.write(file, layout));
+    const std::string text = readFile(file);
+    expectTheSameOutputs({"--alignment", file, "--codons", "ecoli.cod"});
+
+    const std::size_t late = text.size() - 60000;  // in the last block
+    ASSERT_NE(text.find("\nseq500 ", late), std::string::npos);
+    const std::size_t line500 = text.find("\nseq500 ", late) + 1;
+    const std::size_t last_end = text.rfind("\nseq1000 ");
+    std::vector<std::pair<std::string, std::string>> damaged = {
+        {"a character that is no residue", std::string(text).replace(text.find('K', late), 1, "%")},
+        {"a line missing from a block",
+         std::string(text).erase(line500, text.find('\n', line500) + 1 - line500)},
+        {"the last line a residue short",
+         std::string(text).erase(text.find_first_of(" \n", last_end + 18) - 1, 1)},
+        {"a name twice in the first block", replaced(text, "\nseq2 ", "\nseq1 ")},
+        {"a name changed late on", std::string(text).replace(line500, 6, "seqX00")},
+    };
+    for (const auto& [what, bytes] : damaged) {
+      std::ofstream(file + ".gz", std::ios::binary) << testing::gzip(bytes);
+      const BatchResult read_whole = run({"--alignment", file + ".gz", "--codons", "ecoli.cod",
+                                          "--output", "threads.out", "--force"});
+      const std::string message = replaced(read_whole.err, file + ".gz", file);
+      if (read_whole.status != 0) {
+        EXPECT_NE(message.find(file + ", line"), std::string::npos) << what << "\n" << message;
+      }
+      std::ofstream(file, std::ios::binary) << bytes;
+      for (const int threads : {1, 2, 7}) {
+        const BatchResult failed =
+            run({"--alignment", file, "--codons", "ecoli.cod", "--output", "threads.out", "--force",
+                 "--threads", std::to_string(threads)});
+        // A later block names its lines as it likes in the block-interleaved layout.
+        const bool accepted =
+            layout == Layout::BlockInterleaved && what == "a name changed late on";
+        EXPECT_EQ(failed.status, accepted ? 0 : 1) << file << ", " << what << "\n" << failed.err;
+        EXPECT_EQ(read_whole.status, failed.status) << file << ", " << what;
+        EXPECT_EQ(failed.err, message) << file << ", " << what << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvelin
