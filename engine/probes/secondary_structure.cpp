@@ -132,6 +132,24 @@ struct Best {
 
 double freeEnergy(const NnTerm& t, double kelvin) { return 1000 * t.dH - kelvin * t.dS; }
 
+// The least free energy at `kelvin` of a stack that holds one mismatch: a
+// single mismatch between two pairs (one base facing one) is two of them.
+double mismatchedStack(double kelvin) {
+  const NnParameters& p = nnParameters();
+  double least = kInfinity;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      for (int c = 0; c < 4; ++c) {
+        for (int d = 0; d < 4; ++d) {
+          if (p.known_stack[a][b][c][d] && pairs(a, c) != pairs(b, d))
+            least = std::min(least, freeEnergy(p.stack[a][b][c][d], kelvin));
+        }
+      }
+    }
+  }
+  return least;
+}
+
 // For each number of unpaired bases between two pairs, a free energy that no
 // loop of that size goes below at the search's temperature (before the salt
 // term), and the least of them from each size up: the searches skip a loop,
@@ -146,6 +164,7 @@ LoopFloors floorsAt(double kelvin) {
   const NnParameters& p = nnParameters();
   double stack = kInfinity;
   double mismatch = kInfinity;
+  const double mismatched = mismatchedStack(kelvin);
   for (int a = 0; a < 4; ++a) {
     for (int b = 0; b < 4; ++b) {
       for (int c = 0; c < 4; ++c) {
@@ -163,7 +182,7 @@ LoopFloors floorsAt(double kelvin) {
   LoopFloors floors;
   floors.by_size[0] = stack;
   floors.by_size[1] = freeEnergy(p.bulge_loop[1], kelvin) + stack;
-  floors.by_size[2] = std::min(2 * stack, freeEnergy(p.bulge_loop[2], kelvin) + at_ends);
+  floors.by_size[2] = std::min(2 * mismatched, freeEnergy(p.bulge_loop[2], kelvin) + at_ends);
   for (int n = 3; n <= kMaxLoop; ++n) {
     floors.by_size[n] = std::min(freeEnergy(p.bulge_loop[n], kelvin) + at_ends,
                                  freeEnergy(p.internal_loop[n], kelvin) + 2 * mismatch);
@@ -203,10 +222,14 @@ const FloorGrid& floorGrid() {
 // floors by the unpaired bases on each side, tighter than by their sum: a
 // bulge pays its own term, an interior loop its asymmetry. by_sides[a][b]
 // for a bases on the top strand and b on the bottom, row[a] the least of
-// by_sides[a][b] over b.
+// by_sides[a][b] over b; rows_from[a] the least of row[a'] for a' from a up,
+// and along[a][b] the least of by_sides[a][b'] for b' from b up, which bound
+// every loop still to come in a search that walks the sides outwards.
 struct SideFloors {
   double by_sides[kMaxLoop + 1][kMaxLoop + 1];
   double row[kMaxLoop + 1];
+  double rows_from[kMaxLoop + 1];
+  double along[kMaxLoop + 1][kMaxLoop + 1];
 };
 
 const SideFloors& sideFloors() {
@@ -238,7 +261,7 @@ const SideFloors& sideFloors() {
           floor = a + b == 1 ? freeEnergy(p.bulge_loop[1], kReference) + stack
                              : freeEnergy(p.bulge_loop[a + b], kReference) + at_ends;
         } else if (a == 1 && b == 1) {
-          floor = 2 * stack;
+          floor = 2 * mismatchedStack(kReference);
         } else {
           floor = freeEnergy(p.internal_loop[a + b], kReference) +
                   freeEnergy(p.asymmetry[a > b ? a - b : b - a], kReference) + 2 * mismatch;
@@ -246,7 +269,13 @@ const SideFloors& sideFloors() {
         f.by_sides[a][b] = floor;
         f.row[a] = std::min(f.row[a], floor);
       }
+      f.along[a][kMaxLoop] = f.by_sides[a][kMaxLoop];
+      for (int b = kMaxLoop - 1; b >= 0; --b) {
+        f.along[a][b] = std::min(f.by_sides[a][b], f.along[a][b + 1]);
+      }
     }
+    f.rows_from[kMaxLoop] = f.row[kMaxLoop];
+    for (int a = kMaxLoop - 1; a >= 0; --a) f.rows_from[a] = std::min(f.row[a], f.rows_from[a + 1]);
     return f;
   }();
   return floors;
@@ -292,20 +321,34 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
   thread_local std::vector<NnTerm> cells;
   thread_local std::vector<double> free;
   const long width = s.m;
-  cells.assign(static_cast<std::size_t>(s.n * s.m), NnTerm{});
-  free.assign(static_cast<std::size_t>(s.n * s.m), kInfinity);
+  // Every cell is written before it is read: a helix's cells only where its
+  // pairs are, and the bounds below row by row.
+  cells.resize(static_cast<std::size_t>(s.n * s.m));
+  free.resize(static_cast<std::size_t>(s.n * s.m));
   // The bottom positions that pair with each top position, row by row, and
   // for each cell the least free energy of the helices that reach a pair of
   // its row further left.
   thread_local std::vector<long> paired;
   thread_local std::vector<long> row_start;
   thread_local std::vector<double> least_left;
+  // least_above[pi, k]: the least of least_left over the rows up to pi.
+  thread_local std::vector<double> least_above;
+  // before_pair[i, k]: how many pairs of row i lie left of k, so that a walk
+  // of row i from k down starts at paired[row_start[i] + before_pair[i, k] - 1].
+  thread_local std::vector<long> before_pair;
   paired.clear();
   row_start.assign(static_cast<std::size_t>(s.n) + 1, 0);
-  least_left.assign(static_cast<std::size_t>(s.n * s.m), kInfinity);
+  least_left.resize(static_cast<std::size_t>(s.n * s.m));
+  least_above.resize(static_cast<std::size_t>(s.n * s.m));
+  before_pair.resize(static_cast<std::size_t>(s.n * s.m));
   for (long i = 0; i < s.n; ++i) {
+    long count = 0;
     for (long k = 0; k < s.m; ++k) {
-      if (pairs(s.top[i], s.bottom[k])) paired.push_back(k);
+      before_pair[static_cast<std::size_t>(i * width + k)] = count;
+      if (pairs(s.top[i], s.bottom[k])) {
+        paired.push_back(k);
+        ++count;
+      }
     }
     row_start[static_cast<std::size_t>(i) + 1] = static_cast<long>(paired.size());
   }
@@ -313,7 +356,9 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
   double any_free = kInfinity;
   double three_free = kInfinity;
   for (long i = 0; i < s.n; ++i) {
+    double left = kInfinity;  // the least free energy of this row's pairs so far
     for (long k = 0; k < s.m; ++k) {
+      least_left[static_cast<std::size_t>(i * width + k)] = left;
       if (!pairs(s.top[i], s.bottom[k])) continue;
       NnTerm cell;
       double cell_free = kInfinity;
@@ -328,20 +373,35 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
         const double row_floor = sides != nullptr ? sides->row[di] : floors.from_size[di];
         if (prune && least_left[static_cast<std::size_t>(pi * width + k)] + row_floor + salt_free >=
                          cell_free + kRounding) {
+          // Nor can any row further up.
+          const double rows_floor = sides != nullptr ? sides->rows_from[di] : floors.from_size[di];
+          if (least_above[static_cast<std::size_t>(pi * width + k)] + rows_floor + salt_free >=
+              cell_free + kRounding) {
+            break;
+          }
           continue;
         }
         // Only the pairs of row pi left of k can come before: walk them from
         // k down.
         const long* row = paired.data() + row_start[static_cast<std::size_t>(pi)];
-        const long* row_end = paired.data() + row_start[static_cast<std::size_t>(pi) + 1];
-        for (long r = std::lower_bound(row, row_end, k) - row - 1; r >= 0; --r) {
+        for (long r = before_pair[static_cast<std::size_t>(pi * width + k)] - 1; r >= 0; --r) {
           const long pk = row[r];
           if (di + (k - pk - 1) > kMaxLoop) break;
+          // Every pair's cell holds a helix: the one it opens, or the one
+          // its stack extends.
           const double before = free[static_cast<std::size_t>(pi * width + pk)];
-          if (before == kInfinity) continue;
           const int dj = static_cast<int>(k - pk - 1);
           const double floor = sides != nullptr ? sides->by_sides[di][dj] : floors.by_size[di + dj];
-          if (prune && before + floor + salt_free >= cell_free + kRounding) continue;
+          if (prune && before + floor + salt_free >= cell_free + kRounding) {
+            // Nor can any pair of this row further left.
+            const double along =
+                sides != nullptr ? sides->along[di][dj] : floors.from_size[di + dj];
+            if (least_left[static_cast<std::size_t>(pi * width + pk + 1)] + along + salt_free >=
+                cell_free + kRounding) {
+              break;
+            }
+            continue;
+          }
           NnTerm loop;
           if (!loopBetween(p, s.top + pi, di, s.bottom + pk, static_cast<int>(k - pk - 1), loop)) {
             continue;
@@ -356,6 +416,7 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       }
       cells[static_cast<std::size_t>(i * width + k)] = cell;
       free[static_cast<std::size_t>(i * width + k)] = cell_free;
+      left = std::min(left, cell_free);
       NnTerm end;
       if (!close(i, k, end)) continue;
       const double total = cell_free + freeEnergy(end, kelvin);
@@ -368,10 +429,10 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
         best.first_three = {true, cell + end};
       }
     }
-    for (long k = 1; k < s.m; ++k) {
-      least_left[static_cast<std::size_t>(i * width + k)] =
-          std::min(least_left[static_cast<std::size_t>(i * width + k - 1)],
-                   free[static_cast<std::size_t>(i * width + k - 1)]);
+    for (long k = 0; k < s.m; ++k) {
+      const double here = least_left[static_cast<std::size_t>(i * width + k)];
+      least_above[static_cast<std::size_t>(i * width + k)] =
+          i > 0 ? std::min(least_above[static_cast<std::size_t>((i - 1) * width + k)], here) : here;
     }
   }
   return best;
@@ -425,13 +486,22 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
   // least_before[p, j]: the least free energy of the stems whose outermost
   // pair is p.q with q below j.
   thread_local std::vector<double> least_before;
-  stems.assign(static_cast<std::size_t>(n * n), NnTerm{});
-  stem_free.assign(static_cast<std::size_t>(n * n), kInfinity);
-  least_before.assign(static_cast<std::size_t>(n * n), kInfinity);
+  // least_inside[p, j]: the least of least_before over the rows from p on.
+  thread_local std::vector<double> least_inside;
+  // Only the cells i.j with i below j are read, each row written whole
+  // before any later row reads it.
+  stems.resize(static_cast<std::size_t>(n * n));
+  stem_free.resize(static_cast<std::size_t>(n * n));
+  least_before.resize(static_cast<std::size_t>(n * n));
+  least_inside.resize(static_cast<std::size_t>(n * n));
   auto at = [n](long i, long j) { return static_cast<std::size_t>(i * n + j); };
   for (long i = n - 1; i >= 0; --i) {
+    for (long j = i + 1; j < n && j <= i + kMinHairpinLoop; ++j) stem_free[at(i, j)] = kInfinity;
     for (long j = i + kMinHairpinLoop + 1; j < n; ++j) {
-      if (!pairs(strand[i], strand[j])) continue;
+      if (!pairs(strand[i], strand[j])) {
+        stem_free[at(i, j)] = kInfinity;
+        continue;
+      }
       NnTerm cell;
       double cell_free = kInfinity;
       if (hairpinClosing(strand, n, i, n - 1 - j, cell)) cell_free = freeEnergy(cell, kelvin);
@@ -439,14 +509,24 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
       for (long p = i + 1; p < j && p - i - 1 <= kMaxLoop; ++p) {
         const int di = static_cast<int>(p - i - 1);
         const double row_floor = sides != nullptr ? sides->row[di] : floors.from_size[di];
-        if (prune && least_before[at(p, j)] + row_floor + salt_free >= cell_free + kRounding)
+        if (prune && least_before[at(p, j)] + row_floor + salt_free >= cell_free + kRounding) {
+          // Nor can any row further in.
+          const double rows_floor = sides != nullptr ? sides->rows_from[di] : floors.from_size[di];
+          if (least_inside[at(p, j)] + rows_floor + salt_free >= cell_free + kRounding) break;
           continue;
+        }
         for (long q = j - 1; q > p + kMinHairpinLoop && di + (j - q - 1) <= kMaxLoop; --q) {
           const double inner = stem_free[at(p, q)];
           if (inner == kInfinity) continue;
           const int dj = static_cast<int>(j - q - 1);
           const double floor = sides != nullptr ? sides->by_sides[di][dj] : floors.by_size[di + dj];
-          if (prune && inner + floor + salt_free >= cell_free + kRounding) continue;
+          if (prune && inner + floor + salt_free >= cell_free + kRounding) {
+            // Nor can any stem of this row closed further in.
+            const double along =
+                sides != nullptr ? sides->along[di][dj] : floors.from_size[di + dj];
+            if (least_before[at(p, q + 1)] + along + salt_free >= cell_free + kRounding) break;
+            continue;
+          }
           NnTerm loop;
           if (!loopBetween(params, strand + i, di, bottom, static_cast<int>(j - q - 1), loop))
             continue;
@@ -461,8 +541,14 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
       stems[at(i, j)] = cell;
       stem_free[at(i, j)] = cell_free;
     }
-    for (long j = i + 1; j < n; ++j) {
+    if (i + 1 < n) least_before[at(i, i + 1)] = kInfinity;
+    for (long j = i + 2; j < n; ++j) {
       least_before[at(i, j)] = std::min(least_before[at(i, j - 1)], stem_free[at(i, j - 1)]);
+    }
+    for (long j = i + 1; j < n; ++j) {
+      least_inside[at(i, j)] = j > i + 1
+                                   ? std::min(least_inside[at(i + 1, j)], least_before[at(i, j)])
+                                   : least_before[at(i, j)];
     }
   }
 
