@@ -158,6 +158,9 @@ double mismatchedStack(double kelvin) {
 struct LoopFloors {
   double by_size[kMaxLoop + 1];
   double from_size[kMaxLoop + 1];
+  // The open end of a hairpin stem: its terminal A.T term and a terminal
+  // mismatch or dangling end, or neither.
+  double open_end;
 };
 
 LoopFloors floorsAt(double kelvin) {
@@ -179,7 +182,7 @@ LoopFloors floorsAt(double kelvin) {
   // A bulge of two or more bases pays the terminal A.T term at both of its
   // pairs, which turns favourable above about 46 degrees C.
   const double at_ends = 2 * std::min(0.0, freeEnergy(p.terminal_at, kelvin));
-  LoopFloors floors;
+  LoopFloors floors{};
   floors.by_size[0] = stack;
   floors.by_size[1] = freeEnergy(p.bulge_loop[1], kelvin) + stack;
   floors.by_size[2] = std::min(2 * mismatched, freeEnergy(p.bulge_loop[2], kelvin) + at_ends);
@@ -188,6 +191,16 @@ LoopFloors floorsAt(double kelvin) {
                                  freeEnergy(p.internal_loop[n], kelvin) + 2 * mismatch);
   }
   floors.from_size[kMaxLoop] = floors.by_size[kMaxLoop];
+  double flank = 0;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      for (int c = 0; c < 4; ++c) {
+        flank = std::min({flank, freeEnergy(p.dangle3[a][b][c], kelvin),
+                          freeEnergy(p.dangle5[a][b][c], kelvin)});
+      }
+    }
+  }
+  floors.open_end = std::min(0.0, freeEnergy(p.terminal_at, kelvin)) + std::min(flank, mismatch);
   for (int n = kMaxLoop - 1; n >= 0; --n) {
     floors.from_size[n] = std::min(floors.by_size[n], floors.from_size[n + 1]);
   }
@@ -297,6 +310,7 @@ bool floorsFor(double kelvin, LoopFloors& floors) {
     floors.by_size[n] = std::min(lo.by_size[n], hi.by_size[n]);
     floors.from_size[n] = std::min(lo.from_size[n], hi.from_size[n]);
   }
+  floors.open_end = std::min(lo.open_end, hi.open_end);
   return true;
 }
 
@@ -314,7 +328,7 @@ struct DuplexBests {
 template <typename Close>
 DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close) {
   const NnParameters& p = kNn;
-  LoopFloors floors;
+  LoopFloors floors{};
   const bool prune = floorsFor(kelvin, floors);
   const SideFloors* sides = kelvin == kReference ? &sideFloors() : nullptr;
   const double salt_free = -kelvin * salt_per_pair;
@@ -477,7 +491,7 @@ double saltPerPair(const MeltConditions& conditions) {
 Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
                 double salt_per_pair) {
   const NnParameters& params = kNn;
-  LoopFloors floors;
+  LoopFloors floors{};
   const bool prune = floorsFor(kelvin, floors);
   const SideFloors* sides = kelvin == kReference ? &sideFloors() : nullptr;
   const double salt_free = -kelvin * salt_per_pair;
@@ -560,6 +574,7 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
   with_stem.assign(static_cast<std::size_t>(n), Best{});
   with_stem_free.assign(static_cast<std::size_t>(n), kInfinity);
   for (long x = 0; x < n; ++x) {
+    const double open_end = floors.open_end + (x == n - 1 ? kelvin * salt_per_pair : 0.0);
     if (x > 0) {
       with_stem[x] = with_stem[x - 1];
       with_stem_free[x] = with_stem_free[x - 1];
@@ -568,16 +583,17 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
       const double stem = stem_free[at(i, x)];
       if (stem == kInfinity) continue;
       if (i > 0 && x < n - 1 && pairs(strand[i - 1], strand[x + 1])) continue;
-      NnTerm end = leftEnd(s, i, n - 1 - x, true);
-      // A stem closed at the strand's 3'-terminal base has no phosphate past
-      // its last pair on that side: one salt step fewer.
-      if (x == n - 1) end.dS -= salt_per_pair;
       NnTerm before;
       double before_free = 0;
       if (i > 0 && with_stem[i - 1].found && with_stem_free[i - 1] < 0) {
         before = with_stem[i - 1].energy;
         before_free = with_stem_free[i - 1];
       }
+      if (prune && before_free + stem + open_end >= with_stem_free[x] + kRounding) continue;
+      NnTerm end = leftEnd(s, i, n - 1 - x, true);
+      // A stem closed at the strand's 3'-terminal base has no phosphate past
+      // its last pair on that side: one salt step fewer.
+      if (x == n - 1) end.dS -= salt_per_pair;
       const double total = before_free + stem + freeEnergy(end, kelvin);
       if (total < with_stem_free[x]) {
         with_stem_free[x] = total;
