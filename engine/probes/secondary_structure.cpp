@@ -325,8 +325,10 @@ struct DuplexBests {
   Best first_three;
 };
 
+// `close_floor` is a free energy that no end `close` gives goes below.
 template <typename Close>
-DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close) {
+DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close,
+                         double close_floor) {
   const NnParameters& p = kNn;
   LoopFloors floors{};
   const bool prune = floorsFor(kelvin, floors);
@@ -431,6 +433,10 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       cells[static_cast<std::size_t>(i * width + k)] = cell;
       free[static_cast<std::size_t>(i * width + k)] = cell_free;
       left = std::min(left, cell_free);
+      // A helix that could not beat the best found even with the most
+      // favourable end is not ended here.
+      const double to_beat = i == s.n - 1 ? std::max(any_free, three_free) : any_free;
+      if (cell_free + close_floor >= to_beat + kRounding) continue;
       NnTerm end;
       if (!close(i, k, end)) continue;
       const double total = cell_free + freeEnergy(end, kelvin);
@@ -649,7 +655,24 @@ Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
     end = rightEnd(s, i, k) + extra;
     return true;
   };
-  const DuplexBests found = duplexSearch(s, kReference, salt, close);
+  // The end after a duplex's last pair: its terminal A.T term and a dangling
+  // base on either strand, or none, then `extra`.
+  static const double end_floor = [] {
+    const NnParameters& p = nnParameters();
+    double dangle3 = 0;
+    double dangle5 = 0;
+    for (int x = 0; x < 4; ++x) {
+      for (int y = 0; y < 4; ++y) {
+        for (int z = 0; z < 4; ++z) {
+          dangle3 = std::min(dangle3, freeEnergy(p.dangle3[x][y][z], kReference));
+          dangle5 = std::min(dangle5, freeEnergy(p.dangle5[x][y][z], kReference));
+        }
+      }
+    }
+    return std::min(0.0, freeEnergy(p.terminal_at, kReference)) + dangle3 + dangle5;
+  }();
+  const DuplexBests found =
+      duplexSearch(s, kReference, salt, close, end_floor + freeEnergy(extra, kReference));
   auto melting = [&](const NnTerm& e) { return 1000 * e.dH / (e.dS + concentration_term); };
   return {melted(found.any, melting), melted(found.first_three, melting)};
 }
