@@ -150,20 +150,25 @@ double mismatchedStack(double kelvin) {
   return least;
 }
 
-// For each number of unpaired bases between two pairs, a free energy that no
-// loop of that size goes below at the search's temperature (before the salt
-// term), and the least of them from each size up: the searches skip a loop,
-// or every loop from one earlier row of pairs, that could not beat the best
-// already found, so they give what the full search gives, sooner.
-struct LoopFloors {
-  double by_size[kMaxLoop + 1];
-  double from_size[kMaxLoop + 1];
-  // The open end of a hairpin stem: its terminal A.T term and a terminal
-  // mismatch or dangling end, or neither.
+// The floors of the loops between two pairs at one temperature: by_sides[a][b]
+// a free energy (before the salt term) that no loop of a unpaired bases on
+// the top strand and b on the bottom goes below, row[a] the least of
+// by_sides[a][b] over b, rows_from[a] the least of row[a'] for a' from a up,
+// along[a][b] the least of by_sides[a][b'] for b' from b up, and open_end
+// that of a hairpin stem's open end (its terminal A.T term and a terminal
+// mismatch or dangling end, or neither). The searches skip a loop, every loop
+// still to come along a row of pairs, or every row still to come, that could
+// not beat the best already found, so they give what the full search gives,
+// sooner.
+struct Floors {
+  double by_sides[kMaxLoop + 1][kMaxLoop + 1];
+  double row[kMaxLoop + 1];
+  double rows_from[kMaxLoop + 1];
+  double along[kMaxLoop + 1][kMaxLoop + 1];
   double open_end;
 };
 
-LoopFloors floorsAt(double kelvin) {
+void fillFloors(double kelvin, Floors& f) {
   const NnParameters& p = nnParameters();
   double stack = kInfinity;
   double mismatch = kInfinity;
@@ -181,17 +186,35 @@ LoopFloors floorsAt(double kelvin) {
   }
   // A bulge of two or more bases pays the terminal A.T term at both of its
   // pairs, which turns favourable above about 46 degrees C.
-  const double at_ends = 2 * std::min(0.0, freeEnergy(p.terminal_at, kelvin));
-  LoopFloors floors{};
-  floors.by_size[0] = stack;
-  floors.by_size[1] = freeEnergy(p.bulge_loop[1], kelvin) + stack;
-  floors.by_size[2] = std::min(2 * mismatched, freeEnergy(p.bulge_loop[2], kelvin) + at_ends);
-  for (int n = 3; n <= kMaxLoop; ++n) {
-    floors.by_size[n] = std::min(freeEnergy(p.bulge_loop[n], kelvin) + at_ends,
-                                 freeEnergy(p.internal_loop[n], kelvin) + 2 * mismatch);
+  const double at = std::min(0.0, freeEnergy(p.terminal_at, kelvin));
+  for (int a = 0; a <= kMaxLoop; ++a) {
+    f.row[a] = kInfinity;
+    for (int b = 0; b <= kMaxLoop; ++b) {
+      double floor = kInfinity;
+      if (a + b > kMaxLoop) {
+        floor = kInfinity;  // no loop this large is formed
+      } else if (a == 0 && b == 0) {
+        floor = stack;
+      } else if (a == 0 || b == 0) {
+        floor = a + b == 1 ? freeEnergy(p.bulge_loop[1], kelvin) + stack
+                           : freeEnergy(p.bulge_loop[a + b], kelvin) + 2 * at;
+      } else if (a == 1 && b == 1) {
+        floor = 2 * mismatched;  // two stacks, each with the mismatch
+      } else {
+        floor = freeEnergy(p.internal_loop[a + b], kelvin) +
+                freeEnergy(p.asymmetry[a > b ? a - b : b - a], kelvin) + 2 * mismatch;
+      }
+      f.by_sides[a][b] = floor;
+      f.row[a] = std::min(f.row[a], floor);
+    }
+    f.along[a][kMaxLoop] = f.by_sides[a][kMaxLoop];
+    for (int b = kMaxLoop - 1; b >= 0; --b) {
+      f.along[a][b] = std::min(f.by_sides[a][b], f.along[a][b + 1]);
+    }
   }
-  floors.from_size[kMaxLoop] = floors.by_size[kMaxLoop];
-  double flank = 0;
+  f.rows_from[kMaxLoop] = f.row[kMaxLoop];
+  for (int a = kMaxLoop - 1; a >= 0; --a) f.rows_from[a] = std::min(f.row[a], f.rows_from[a + 1]);
+  double flank = mismatch;
   for (int a = 0; a < 4; ++a) {
     for (int b = 0; b < 4; ++b) {
       for (int c = 0; c < 4; ++c) {
@@ -200,117 +223,58 @@ LoopFloors floorsAt(double kelvin) {
       }
     }
   }
-  floors.open_end = std::min(0.0, freeEnergy(p.terminal_at, kelvin)) + std::min(flank, mismatch);
-  for (int n = kMaxLoop - 1; n >= 0; --n) {
-    floors.from_size[n] = std::min(floors.by_size[n], floors.from_size[n + 1]);
-  }
-  return floors;
+  f.open_end = at + std::min(0.0, flank);
 }
 
-// The floors at the temperatures the highest-melting searches visit. Every
-// term's free energy is linear in the temperature, so each floor, a least of
-// sums of such terms, is concave in it: between two temperatures it is no
-// lower than at the lower of the two ends. Floors on a grid therefore bound
-// every temperature between its points.
+// The floors at 37 degrees C, where every search starts and the duplex
+// search stays, and at the temperatures the highest-melting searches visit.
+// Every term's free energy is linear in the temperature, so each floor, a
+// least of sums of such terms, is concave in it: between two temperatures it
+// is no lower than the lower of its values at the two. Floors on a grid
+// therefore bound every temperature between its points.
 constexpr double kGridLow = 250;  // K
 constexpr double kGridStep = 5;
 constexpr int kGridPoints = 41;  // up to 450 K
 
 struct FloorGrid {
-  LoopFloors at_reference;
-  LoopFloors points[kGridPoints];
+  std::vector<Floors> points;  // kGridPoints of them, then the one at 37 degrees C
 };
 
 const FloorGrid& floorGrid() {
   static const FloorGrid grid = [] {
     FloorGrid g;
-    g.at_reference = floorsAt(kReference);
-    for (int k = 0; k < kGridPoints; ++k) g.points[k] = floorsAt(kGridLow + k * kGridStep);
+    g.points.resize(kGridPoints + 1);
+    for (int k = 0; k < kGridPoints; ++k) fillFloors(kGridLow + k * kGridStep, g.points[k]);
+    fillFloors(kReference, g.points[kGridPoints]);
     return g;
   }();
   return grid;
 }
 
-// At 37 degrees C, where every search starts and the duplex search stays,
-// floors by the unpaired bases on each side, tighter than by their sum: a
-// bulge pays its own term, an interior loop its asymmetry. by_sides[a][b]
-// for a bases on the top strand and b on the bottom, row[a] the least of
-// by_sides[a][b] over b; rows_from[a] the least of row[a'] for a' from a up,
-// and along[a][b] the least of by_sides[a][b'] for b' from b up, which bound
-// every loop still to come in a search that walks the sides outwards.
-struct SideFloors {
-  double by_sides[kMaxLoop + 1][kMaxLoop + 1];
-  double row[kMaxLoop + 1];
-  double rows_from[kMaxLoop + 1];
-  double along[kMaxLoop + 1][kMaxLoop + 1];
+// The floors that hold at one temperature: the lesser of two tables' (at 37
+// degrees C one table twice).
+struct FloorsAt {
+  const Floors* lo = nullptr;
+  const Floors* hi = nullptr;
+  double side(int a, int b) const { return std::min(lo->by_sides[a][b], hi->by_sides[a][b]); }
+  double row(int a) const { return std::min(lo->row[a], hi->row[a]); }
+  double rowsFrom(int a) const { return std::min(lo->rows_from[a], hi->rows_from[a]); }
+  double along(int a, int b) const { return std::min(lo->along[a][b], hi->along[a][b]); }
+  double openEnd() const { return std::min(lo->open_end, hi->open_end); }
 };
 
-const SideFloors& sideFloors() {
-  static const SideFloors floors = [] {
-    const NnParameters& p = nnParameters();
-    const LoopFloors& by_size = floorGrid().at_reference;
-    const double stack = by_size.by_size[0];
-    double mismatch = kInfinity;
-    for (int a = 0; a < 4; ++a) {
-      for (int b = 0; b < 4; ++b) {
-        for (int c = 0; c < 4; ++c) {
-          for (int d = 0; d < 4; ++d) {
-            mismatch = std::min(mismatch, freeEnergy(p.terminal_mismatch[a][b][c][d], kReference));
-          }
-        }
-      }
-    }
-    const double at_ends = 2 * std::min(0.0, freeEnergy(p.terminal_at, kReference));
-    SideFloors f;
-    for (int a = 0; a <= kMaxLoop; ++a) {
-      f.row[a] = kInfinity;
-      for (int b = 0; b <= kMaxLoop; ++b) {
-        double floor = kInfinity;
-        if (a + b > kMaxLoop) {
-          floor = kInfinity;  // no loop this large is formed
-        } else if (a == 0 && b == 0) {
-          floor = stack;
-        } else if (a == 0 || b == 0) {
-          floor = a + b == 1 ? freeEnergy(p.bulge_loop[1], kReference) + stack
-                             : freeEnergy(p.bulge_loop[a + b], kReference) + at_ends;
-        } else if (a == 1 && b == 1) {
-          floor = 2 * mismatchedStack(kReference);
-        } else {
-          floor = freeEnergy(p.internal_loop[a + b], kReference) +
-                  freeEnergy(p.asymmetry[a > b ? a - b : b - a], kReference) + 2 * mismatch;
-        }
-        f.by_sides[a][b] = floor;
-        f.row[a] = std::min(f.row[a], floor);
-      }
-      f.along[a][kMaxLoop] = f.by_sides[a][kMaxLoop];
-      for (int b = kMaxLoop - 1; b >= 0; --b) {
-        f.along[a][b] = std::min(f.by_sides[a][b], f.along[a][b + 1]);
-      }
-    }
-    f.rows_from[kMaxLoop] = f.row[kMaxLoop];
-    for (int a = kMaxLoop - 1; a >= 0; --a) f.rows_from[a] = std::min(f.row[a], f.rows_from[a + 1]);
-    return f;
-  }();
-  return floors;
-}
-
 // Floors that hold at `kelvin`; false where the grid does not reach.
-bool floorsFor(double kelvin, LoopFloors& floors) {
+bool floorsFor(double kelvin, FloorsAt& floors) {
   const FloorGrid& grid = floorGrid();
   if (kelvin == kReference) {
-    floors = grid.at_reference;
+    floors.lo = floors.hi = &grid.points[kGridPoints];
     return true;
   }
   const double step = (kelvin - kGridLow) / kGridStep;
   if (!(step >= 0) || step >= kGridPoints - 1) return false;
-  const int k = static_cast<int>(step);
-  const LoopFloors& lo = grid.points[k];
-  const LoopFloors& hi = grid.points[k + 1];
-  for (int n = 0; n <= kMaxLoop; ++n) {
-    floors.by_size[n] = std::min(lo.by_size[n], hi.by_size[n]);
-    floors.from_size[n] = std::min(lo.from_size[n], hi.from_size[n]);
-  }
-  floors.open_end = std::min(lo.open_end, hi.open_end);
+  const auto k = static_cast<std::size_t>(step);
+  floors.lo = &grid.points[k];
+  floors.hi = &grid.points[k + 1];
   return true;
 }
 
@@ -330,9 +294,8 @@ template <typename Close>
 DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close,
                          double close_floor) {
   const NnParameters& p = kNn;
-  LoopFloors floors{};
+  FloorsAt floors;
   const bool prune = floorsFor(kelvin, floors);
-  const SideFloors* sides = kelvin == kReference ? &sideFloors() : nullptr;
   const double salt_free = -kelvin * salt_per_pair;
   thread_local std::vector<NnTerm> cells;
   thread_local std::vector<double> free;
@@ -386,11 +349,11 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       }
       for (long pi = i - 1; pi >= 0 && i - pi - 1 <= kMaxLoop; --pi) {
         const int di = static_cast<int>(i - pi - 1);
-        const double row_floor = sides != nullptr ? sides->row[di] : floors.from_size[di];
+        const double row_floor = floors.row(di);
         if (prune && least_left[static_cast<std::size_t>(pi * width + k)] + row_floor + salt_free >=
                          cell_free + kRounding) {
           // Nor can any row further up.
-          const double rows_floor = sides != nullptr ? sides->rows_from[di] : floors.from_size[di];
+          const double rows_floor = floors.rowsFrom(di);
           if (least_above[static_cast<std::size_t>(pi * width + k)] + rows_floor + salt_free >=
               cell_free + kRounding) {
             break;
@@ -407,11 +370,10 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
           // its stack extends.
           const double before = free[static_cast<std::size_t>(pi * width + pk)];
           const int dj = static_cast<int>(k - pk - 1);
-          const double floor = sides != nullptr ? sides->by_sides[di][dj] : floors.by_size[di + dj];
+          const double floor = floors.side(di, dj);
           if (prune && before + floor + salt_free >= cell_free + kRounding) {
             // Nor can any pair of this row further left.
-            const double along =
-                sides != nullptr ? sides->along[di][dj] : floors.from_size[di + dj];
+            const double along = floors.along(di, dj);
             if (least_left[static_cast<std::size_t>(pi * width + pk + 1)] + along + salt_free >=
                 cell_free + kRounding) {
               break;
@@ -497,9 +459,8 @@ double saltPerPair(const MeltConditions& conditions) {
 Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
                 double salt_per_pair) {
   const NnParameters& params = kNn;
-  LoopFloors floors{};
+  FloorsAt floors;
   const bool prune = floorsFor(kelvin, floors);
-  const SideFloors* sides = kelvin == kReference ? &sideFloors() : nullptr;
   const double salt_free = -kelvin * salt_per_pair;
   thread_local std::vector<NnTerm> stems;
   thread_local std::vector<double> stem_free;
@@ -528,10 +489,10 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
       const int* bottom = reversed + (n - 1 - j);
       for (long p = i + 1; p < j && p - i - 1 <= kMaxLoop; ++p) {
         const int di = static_cast<int>(p - i - 1);
-        const double row_floor = sides != nullptr ? sides->row[di] : floors.from_size[di];
+        const double row_floor = floors.row(di);
         if (prune && least_before[at(p, j)] + row_floor + salt_free >= cell_free + kRounding) {
           // Nor can any row further in.
-          const double rows_floor = sides != nullptr ? sides->rows_from[di] : floors.from_size[di];
+          const double rows_floor = floors.rowsFrom(di);
           if (least_inside[at(p, j)] + rows_floor + salt_free >= cell_free + kRounding) break;
           continue;
         }
@@ -539,11 +500,10 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
           const double inner = stem_free[at(p, q)];
           if (inner == kInfinity) continue;
           const int dj = static_cast<int>(j - q - 1);
-          const double floor = sides != nullptr ? sides->by_sides[di][dj] : floors.by_size[di + dj];
+          const double floor = floors.side(di, dj);
           if (prune && inner + floor + salt_free >= cell_free + kRounding) {
             // Nor can any stem of this row closed further in.
-            const double along =
-                sides != nullptr ? sides->along[di][dj] : floors.from_size[di + dj];
+            const double along = floors.along(di, dj);
             if (least_before[at(p, q + 1)] + along + salt_free >= cell_free + kRounding) break;
             continue;
           }
@@ -580,7 +540,7 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
   with_stem.assign(static_cast<std::size_t>(n), Best{});
   with_stem_free.assign(static_cast<std::size_t>(n), kInfinity);
   for (long x = 0; x < n; ++x) {
-    const double open_end = floors.open_end + (x == n - 1 ? kelvin * salt_per_pair : 0.0);
+    const double open_end = floors.openEnd() + (x == n - 1 ? kelvin * salt_per_pair : 0.0);
     if (x > 0) {
       with_stem[x] = with_stem[x - 1];
       with_stem_free[x] = with_stem_free[x - 1];
