@@ -242,15 +242,23 @@ constexpr double kGridStep = 5;
 constexpr int kGridPoints = 41;  // up to 450 K
 
 struct FloorGrid {
-  std::vector<Floors> points;  // kGridPoints of them, then the one at 37 degrees C
+  // kGridPoints of them, the one at 37 degrees C, and one of minus infinity
+  // everywhere, which bounds nothing, for a search that skips nothing.
+  std::vector<Floors> points;
 };
 
 const FloorGrid& floorGrid() {
   static const FloorGrid grid = [] {
     FloorGrid g;
-    g.points.resize(kGridPoints + 1);
+    g.points.resize(kGridPoints + 2);
     for (int k = 0; k < kGridPoints; ++k) fillFloors(kGridLow + k * kGridStep, g.points[k]);
     fillFloors(kReference, g.points[kGridPoints]);
+    Floors& none = g.points[kGridPoints + 1];
+    for (int a = 0; a <= kMaxLoop; ++a) {
+      for (int b = 0; b <= kMaxLoop; ++b) none.by_sides[a][b] = none.along[a][b] = -kInfinity;
+      none.row[a] = none.rows_from[a] = -kInfinity;
+    }
+    none.open_end = -kInfinity;
     return g;
   }();
   return grid;
@@ -268,9 +276,12 @@ struct FloorsAt {
   double openEnd() const { return std::min(lo->open_end, hi->open_end); }
 };
 
-// Floors that hold at `kelvin`; false where the grid does not reach.
-bool floorsFor(double kelvin, FloorsAt& floors) {
+// Floors that hold at `kelvin`; false, and floors that bound nothing, where
+// the grid does not reach or `skipping` asks for the full search.
+bool floorsFor(double kelvin, Skipping skipping, FloorsAt& floors) {
   const FloorGrid& grid = floorGrid();
+  floors.lo = floors.hi = &grid.points[kGridPoints + 1];
+  if (skipping == Skipping::Full) return false;
   if (kelvin == kReference) {
     floors.lo = floors.hi = &grid.points[kGridPoints];
     return true;
@@ -297,10 +308,10 @@ struct DuplexBests {
 // `close_floor` is a free energy that no end `close` gives goes below.
 template <typename Close>
 DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close,
-                         double close_floor) {
+                         double close_floor, Skipping skipping) {
   const NnParameters& p = kNn;
   FloorsAt floors;
-  const bool prune = floorsFor(kelvin, floors);
+  const bool prune = floorsFor(kelvin, skipping, floors);
   const double salt_free = -kelvin * salt_per_pair;
   thread_local std::vector<NnTerm> cells;
   thread_local std::vector<double> free;
@@ -403,7 +414,7 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       // A helix that could not beat the best found even with the most
       // favourable end is not ended here.
       const double to_beat = i == s.n - 1 ? std::max(any_free, three_free) : any_free;
-      if (cell_free + close_floor >= to_beat + kRounding) continue;
+      if (prune && cell_free + close_floor >= to_beat + kRounding) continue;
       NnTerm end;
       if (!close(i, k, end)) continue;
       const double total = cell_free + freeEnergy(end, kelvin);
@@ -461,11 +472,11 @@ double saltPerPair(const MeltConditions& conditions) {
 // is the stem of least free energy whose outermost pair is i.j, with
 // everything inside it down to its hairpin loop; the strand then holds one or
 // more such stems side by side, each with its open end.
-Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
-                double salt_per_pair) {
+Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, double salt_per_pair,
+                Skipping skipping) {
   const NnParameters& params = kNn;
   FloorsAt floors;
-  const bool prune = floorsFor(kelvin, floors);
+  const bool prune = floorsFor(kelvin, skipping, floors);
   const double salt_free = -kelvin * salt_per_pair;
   thread_local std::vector<NnTerm> stems;
   thread_local std::vector<double> stem_free;
@@ -579,24 +590,24 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
 }  // namespace
 
 std::optional<StructureEnergy> bestHairpin(const int* bases, long length,
-                                           const MeltConditions& conditions) {
+                                           const MeltConditions& conditions, Skipping skipping) {
   thread_local std::vector<int> reversed;
   reversed.assign(bases, bases + length);
   std::reverse(reversed.begin(), reversed.end());
   const double salt = saltPerPair(conditions);
-  const Best found = foldSearch(bases, reversed.data(), length, kReference, salt);
+  const Best found = foldSearch(bases, reversed.data(), length, kReference, salt, skipping);
   // A fold whose free energy at 37 degrees C is not below 0 does not form
   // there; one strand alone has no concentration to shift that.
   if (found.found && !(freeEnergy(found.energy, kReference) < 0)) return std::nullopt;
   auto melting = [](const NnTerm& e) { return 1000 * e.dH / e.dS; };
   const Best highest = highestMelting(found, melting, [&](double kelvin) {
-    return foldSearch(bases, reversed.data(), length, kelvin, salt);
+    return foldSearch(bases, reversed.data(), length, kelvin, salt, skipping);
   });
   return melted(highest, melting);
 }
 
 Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
-                      const MeltConditions& conditions) {
+                      const MeltConditions& conditions, Skipping skipping) {
   thread_local std::vector<int> bottom;
   bottom.assign(b, b + b_length);
   std::reverse(bottom.begin(), bottom.end());
@@ -637,7 +648,7 @@ Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
     return std::min(0.0, freeEnergy(p.terminal_at, kReference)) + dangle3 + dangle5;
   }();
   const DuplexBests found =
-      duplexSearch(s, kReference, salt, close, end_floor + freeEnergy(extra, kReference));
+      duplexSearch(s, kReference, salt, close, end_floor + freeEnergy(extra, kReference), skipping);
   auto melting = [&](const NnTerm& e) { return 1000 * e.dH / (e.dS + concentration_term); };
   return {melted(found.any, melting), melted(found.first_three, melting)};
 }
