@@ -137,24 +137,6 @@ struct Best {
 
 double freeEnergy(const NnTerm& t, double kelvin) { return 1000 * t.dH - kelvin * t.dS; }
 
-// The least free energy at `kelvin` of a stack that holds one mismatch: a
-// single mismatch between two pairs (one base facing one) is two of them.
-double mismatchedStack(double kelvin) {
-  const NnParameters& p = nnParameters();
-  double least = kInfinity;
-  for (int a = 0; a < 4; ++a) {
-    for (int b = 0; b < 4; ++b) {
-      for (int c = 0; c < 4; ++c) {
-        for (int d = 0; d < 4; ++d) {
-          if (p.known_stack[a][b][c][d] && pairs(a, c) != pairs(b, d))
-            least = std::min(least, freeEnergy(p.stack[a][b][c][d], kelvin));
-        }
-      }
-    }
-  }
-  return least;
-}
-
 // The floors of the loops between two pairs at one temperature: by_sides[a][b]
 // a free energy (before the salt term) that no loop of a unpaired bases on
 // the top strand and b on the bottom goes below, row[a] the least of
@@ -177,7 +159,6 @@ void fillFloors(double kelvin, Floors& f) {
   const NnParameters& p = nnParameters();
   double stack = kInfinity;
   double mismatch = kInfinity;
-  const double mismatched = mismatchedStack(kelvin);
   for (int a = 0; a < 4; ++a) {
     for (int b = 0; b < 4; ++b) {
       for (int c = 0; c < 4; ++c) {
@@ -204,7 +185,9 @@ void fillFloors(double kelvin, Floors& f) {
         floor = a + b == 1 ? freeEnergy(p.bulge_loop[1], kelvin) + stack
                            : freeEnergy(p.bulge_loop[a + b], kelvin) + 2 * at;
       } else if (a == 1 && b == 1) {
-        floor = 2 * mismatched;  // two stacks, each with the mismatch
+        // Two stacks, each with the mismatch; but the loop has one partner
+        // pair, so the searches weigh it pair by pair (its `single`).
+        floor = kInfinity;
       } else {
         floor = freeEnergy(p.internal_loop[a + b], kelvin) +
                 freeEnergy(p.asymmetry[a > b ? a - b : b - a], kelvin) + 2 * mismatch;
@@ -363,15 +346,25 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
         cell = leftEnd(s, i, k, false);
         cell_free = freeEnergy(cell, kelvin);
       }
+      // The single mismatch before this pair comes from one pair alone,
+      // (i - 2, k - 2): the floors leave it out and bound it by its own
+      // free energy (before the salt term), infinity where it cannot form.
+      double single = kInfinity;
+      if (prune && i >= 2 && k >= 2 && pairs(s.top[i - 2], s.bottom[k - 2])) {
+        NnTerm loop;
+        if (loopBetween(p, s.top + i - 2, 1, s.bottom + k - 2, 1, loop)) {
+          single =
+              free[static_cast<std::size_t>((i - 2) * width + k - 2)] + freeEnergy(loop, kelvin);
+        }
+      }
+      auto loses = [&](double reach) { return reach + salt_free >= cell_free + kRounding; };
       for (long pi = i - 1; pi >= 0 && i - pi - 1 <= kMaxLoop; --pi) {
         const int di = static_cast<int>(i - pi - 1);
-        const double row_floor = floors.row(di);
-        if (prune && least_left[static_cast<std::size_t>(pi * width + k)] + row_floor + salt_free >=
-                         cell_free + kRounding) {
+        if (prune && loses(least_left[static_cast<std::size_t>(pi * width + k)] + floors.row(di)) &&
+            (di != 1 || loses(single))) {
           // Nor can any row further up.
-          const double rows_floor = floors.rowsFrom(di);
-          if (least_above[static_cast<std::size_t>(pi * width + k)] + rows_floor + salt_free >=
-              cell_free + kRounding) {
+          if (loses(least_above[static_cast<std::size_t>(pi * width + k)] + floors.rowsFrom(di)) &&
+              (di > 1 || loses(single))) {
             break;
           }
           continue;
@@ -386,12 +379,11 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
           // its stack extends.
           const double before = free[static_cast<std::size_t>(pi * width + pk)];
           const int dj = static_cast<int>(k - pk - 1);
-          const double floor = floors.side(di, dj);
-          if (prune && before + floor + salt_free >= cell_free + kRounding) {
+          if (prune && loses(di == 1 && dj == 1 ? single : before + floors.side(di, dj))) {
             // Nor can any pair of this row further left.
-            const double along = floors.along(di, dj);
-            if (least_left[static_cast<std::size_t>(pi * width + pk + 1)] + along + salt_free >=
-                cell_free + kRounding) {
+            if (loses(least_left[static_cast<std::size_t>(pi * width + pk + 1)] +
+                      floors.along(di, dj)) &&
+                (di != 1 || dj > 1 || loses(single))) {
               break;
             }
             continue;
@@ -503,24 +495,35 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, d
       double cell_free = kInfinity;
       if (hairpinClosing(strand, n, i, n - 1 - j, cell)) cell_free = freeEnergy(cell, kelvin);
       const int* bottom = reversed + (n - 1 - j);
+      // The single mismatch inside this pair closes one pair alone,
+      // (i + 2, j - 2), weighed by itself as in the duplex search.
+      double single = kInfinity;
+      if (prune && j - 2 > i + 2 + kMinHairpinLoop) {
+        NnTerm loop;
+        if (loopBetween(params, strand + i, 1, bottom, 1, loop)) {
+          single = stem_free[at(i + 2, j - 2)] + freeEnergy(loop, kelvin);
+        }
+      }
+      auto loses = [&](double reach) { return reach + salt_free >= cell_free + kRounding; };
       for (long p = i + 1; p < j && p - i - 1 <= kMaxLoop; ++p) {
         const int di = static_cast<int>(p - i - 1);
-        const double row_floor = floors.row(di);
-        if (prune && least_before[at(p, j)] + row_floor + salt_free >= cell_free + kRounding) {
+        if (prune && loses(least_before[at(p, j)] + floors.row(di)) && (di != 1 || loses(single))) {
           // Nor can any row further in.
-          const double rows_floor = floors.rowsFrom(di);
-          if (least_inside[at(p, j)] + rows_floor + salt_free >= cell_free + kRounding) break;
+          if (loses(least_inside[at(p, j)] + floors.rowsFrom(di)) && (di > 1 || loses(single))) {
+            break;
+          }
           continue;
         }
         for (long q = j - 1; q > p + kMinHairpinLoop && di + (j - q - 1) <= kMaxLoop; --q) {
           const double inner = stem_free[at(p, q)];
           if (inner == kInfinity) continue;
           const int dj = static_cast<int>(j - q - 1);
-          const double floor = floors.side(di, dj);
-          if (prune && inner + floor + salt_free >= cell_free + kRounding) {
+          if (prune && loses(di == 1 && dj == 1 ? single : inner + floors.side(di, dj))) {
             // Nor can any stem of this row closed further in.
-            const double along = floors.along(di, dj);
-            if (least_before[at(p, q + 1)] + along + salt_free >= cell_free + kRounding) break;
+            if (loses(least_before[at(p, q + 1)] + floors.along(di, dj)) &&
+                (di != 1 || dj > 1 || loses(single))) {
+              break;
+            }
             continue;
           }
           NnTerm loop;
