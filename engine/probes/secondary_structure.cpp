@@ -43,12 +43,16 @@ struct Strands {
 
 NnTerm terminalAt(int x, int y) { return isAt(x, y) ? kNn.terminal_at : NnTerm{}; }
 
+// loopBetween and leftEnd run for every candidate loop and every helix's
+// first pair, in the searches' innermost loops: they are inlined there, which
+// saves about a twentieth of a duplex search.
+//
 // The bases between the pair top[0].bottom[0] and the pair
 // top[di + 1].bottom[dj + 1], di and dj unpaired bases on either side. False
 // where the tables hold no term (two mismatches side by side are an interior
 // loop of two, which no rule covers).
-bool loopBetween(const NnParameters& p, const int* top, int di, const int* bottom, int dj,
-                 NnTerm& term) {
+[[gnu::always_inline]] inline bool loopBetween(const NnParameters& p, const int* top, int di,
+                                               const int* bottom, int dj, NnTerm& term) {
   const int t_in = top[di + 1];
   const int b_in = bottom[dj + 1];
   if (di == 0 && dj == 0) {
@@ -81,7 +85,8 @@ bool loopBetween(const NnParameters& p, const int* top, int di, const int* botto
 }
 
 // The open end of a stem before the pair top[i].bottom[k], from outside.
-NnTerm leftEnd(const Strands& s, long i, long k, bool mismatch_when_flanked) {
+[[gnu::always_inline]] inline NnTerm leftEnd(const Strands& s, long i, long k,
+                                             bool mismatch_when_flanked) {
   const NnParameters& p = kNn;
   const int t = s.top[i];
   const int b = s.bottom[k];
@@ -132,17 +137,25 @@ struct Best {
 
 double freeEnergy(const NnTerm& t, double kelvin) { return 1000 * t.dH - kelvin * t.dS; }
 
-// For each number of unpaired bases between two pairs, a free energy that no
-// loop of that size goes below at the search's temperature (before the salt
-// term), and the least of them from each size up: the searches skip a loop,
-// or every loop from one earlier row of pairs, that could not beat the best
-// already found, so they give what the full search gives, sooner.
-struct LoopFloors {
-  double by_size[kMaxLoop + 1];
-  double from_size[kMaxLoop + 1];
+// The floors of the loops between two pairs at one temperature: by_sides[a][b]
+// a free energy (before the salt term) that no loop of a unpaired bases on
+// the top strand and b on the bottom goes below, row[a] the least of
+// by_sides[a][b] over b, rows_from[a] the least of row[a'] for a' from a up,
+// along[a][b] the least of by_sides[a][b'] for b' from b up, and open_end
+// that of a hairpin stem's open end (its terminal A.T term and a terminal
+// mismatch or dangling end, or neither). The searches skip a loop, every loop
+// still to come along a row of pairs, or every row still to come, that could
+// not beat the best already found, so they give what the full search gives,
+// sooner.
+struct Floors {
+  double by_sides[kMaxLoop + 1][kMaxLoop + 1];
+  double row[kMaxLoop + 1];
+  double rows_from[kMaxLoop + 1];
+  double along[kMaxLoop + 1][kMaxLoop + 1];
+  double open_end;
 };
 
-LoopFloors floorsAt(double kelvin) {
+void fillFloors(double kelvin, Floors& f) {
   const NnParameters& p = nnParameters();
   double stack = kInfinity;
   double mismatch = kInfinity;
@@ -159,115 +172,108 @@ LoopFloors floorsAt(double kelvin) {
   }
   // A bulge of two or more bases pays the terminal A.T term at both of its
   // pairs, which turns favourable above about 46 degrees C.
-  const double at_ends = 2 * std::min(0.0, freeEnergy(p.terminal_at, kelvin));
-  LoopFloors floors;
-  floors.by_size[0] = stack;
-  floors.by_size[1] = freeEnergy(p.bulge_loop[1], kelvin) + stack;
-  floors.by_size[2] = std::min(2 * stack, freeEnergy(p.bulge_loop[2], kelvin) + at_ends);
-  for (int n = 3; n <= kMaxLoop; ++n) {
-    floors.by_size[n] = std::min(freeEnergy(p.bulge_loop[n], kelvin) + at_ends,
-                                 freeEnergy(p.internal_loop[n], kelvin) + 2 * mismatch);
+  const double at = std::min(0.0, freeEnergy(p.terminal_at, kelvin));
+  for (int a = 0; a <= kMaxLoop; ++a) {
+    f.row[a] = kInfinity;
+    for (int b = 0; b <= kMaxLoop; ++b) {
+      double floor = kInfinity;
+      if (a + b > kMaxLoop) {
+        floor = kInfinity;  // no loop this large is formed
+      } else if (a == 0 && b == 0) {
+        floor = stack;
+      } else if (a == 0 || b == 0) {
+        floor = a + b == 1 ? freeEnergy(p.bulge_loop[1], kelvin) + stack
+                           : freeEnergy(p.bulge_loop[a + b], kelvin) + 2 * at;
+      } else if (a == 1 && b == 1) {
+        // Two stacks, each with the mismatch; but the loop has one partner
+        // pair, so the searches weigh it pair by pair (its `single`).
+        floor = kInfinity;
+      } else {
+        floor = freeEnergy(p.internal_loop[a + b], kelvin) +
+                freeEnergy(p.asymmetry[a > b ? a - b : b - a], kelvin) + 2 * mismatch;
+      }
+      f.by_sides[a][b] = floor;
+      f.row[a] = std::min(f.row[a], floor);
+    }
+    f.along[a][kMaxLoop] = f.by_sides[a][kMaxLoop];
+    for (int b = kMaxLoop - 1; b >= 0; --b) {
+      f.along[a][b] = std::min(f.by_sides[a][b], f.along[a][b + 1]);
+    }
   }
-  floors.from_size[kMaxLoop] = floors.by_size[kMaxLoop];
-  for (int n = kMaxLoop - 1; n >= 0; --n) {
-    floors.from_size[n] = std::min(floors.by_size[n], floors.from_size[n + 1]);
+  f.rows_from[kMaxLoop] = f.row[kMaxLoop];
+  for (int a = kMaxLoop - 1; a >= 0; --a) f.rows_from[a] = std::min(f.row[a], f.rows_from[a + 1]);
+  double flank = mismatch;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      for (int c = 0; c < 4; ++c) {
+        flank = std::min({flank, freeEnergy(p.dangle3[a][b][c], kelvin),
+                          freeEnergy(p.dangle5[a][b][c], kelvin)});
+      }
+    }
   }
-  return floors;
+  f.open_end = at + std::min(0.0, flank);
 }
 
-// The floors at the temperatures the highest-melting searches visit. Every
-// term's free energy is linear in the temperature, so each floor, a least of
-// sums of such terms, is concave in it: between two temperatures it is no
-// lower than at the lower of the two ends. Floors on a grid therefore bound
-// every temperature between its points.
+// The floors at 37 degrees C, where every search starts and the duplex
+// search stays, and at the temperatures the highest-melting searches visit.
+// Every term's free energy is linear in the temperature, so each floor, a
+// least of sums of such terms, is concave in it: between two temperatures it
+// is no lower than the lower of its values at the two. Floors on a grid
+// therefore bound every temperature between its points.
 constexpr double kGridLow = 250;  // K
 constexpr double kGridStep = 5;
 constexpr int kGridPoints = 41;  // up to 450 K
 
 struct FloorGrid {
-  LoopFloors at_reference;
-  LoopFloors points[kGridPoints];
+  // kGridPoints of them, the one at 37 degrees C, and one of minus infinity
+  // everywhere, which bounds nothing, for a search that skips nothing.
+  std::vector<Floors> points;
 };
 
 const FloorGrid& floorGrid() {
   static const FloorGrid grid = [] {
     FloorGrid g;
-    g.at_reference = floorsAt(kReference);
-    for (int k = 0; k < kGridPoints; ++k) g.points[k] = floorsAt(kGridLow + k * kGridStep);
+    g.points.resize(kGridPoints + 2);
+    for (int k = 0; k < kGridPoints; ++k) fillFloors(kGridLow + k * kGridStep, g.points[k]);
+    fillFloors(kReference, g.points[kGridPoints]);
+    Floors& none = g.points[kGridPoints + 1];
+    for (int a = 0; a <= kMaxLoop; ++a) {
+      for (int b = 0; b <= kMaxLoop; ++b) none.by_sides[a][b] = none.along[a][b] = -kInfinity;
+      none.row[a] = none.rows_from[a] = -kInfinity;
+    }
+    none.open_end = -kInfinity;
     return g;
   }();
   return grid;
 }
 
-// At 37 degrees C, where every search starts and the duplex search stays,
-// floors by the unpaired bases on each side, tighter than by their sum: a
-// bulge pays its own term, an interior loop its asymmetry. by_sides[a][b]
-// for a bases on the top strand and b on the bottom, row[a] the least of
-// by_sides[a][b] over b.
-struct SideFloors {
-  double by_sides[kMaxLoop + 1][kMaxLoop + 1];
-  double row[kMaxLoop + 1];
+// The floors that hold at one temperature: the lesser of two tables' (at 37
+// degrees C one table twice).
+struct FloorsAt {
+  const Floors* lo = nullptr;
+  const Floors* hi = nullptr;
+  double side(int a, int b) const { return std::min(lo->by_sides[a][b], hi->by_sides[a][b]); }
+  double row(int a) const { return std::min(lo->row[a], hi->row[a]); }
+  double rowsFrom(int a) const { return std::min(lo->rows_from[a], hi->rows_from[a]); }
+  double along(int a, int b) const { return std::min(lo->along[a][b], hi->along[a][b]); }
+  double openEnd() const { return std::min(lo->open_end, hi->open_end); }
 };
 
-const SideFloors& sideFloors() {
-  static const SideFloors floors = [] {
-    const NnParameters& p = nnParameters();
-    const LoopFloors& by_size = floorGrid().at_reference;
-    const double stack = by_size.by_size[0];
-    double mismatch = kInfinity;
-    for (int a = 0; a < 4; ++a) {
-      for (int b = 0; b < 4; ++b) {
-        for (int c = 0; c < 4; ++c) {
-          for (int d = 0; d < 4; ++d) {
-            mismatch = std::min(mismatch, freeEnergy(p.terminal_mismatch[a][b][c][d], kReference));
-          }
-        }
-      }
-    }
-    const double at_ends = 2 * std::min(0.0, freeEnergy(p.terminal_at, kReference));
-    SideFloors f;
-    for (int a = 0; a <= kMaxLoop; ++a) {
-      f.row[a] = kInfinity;
-      for (int b = 0; b <= kMaxLoop; ++b) {
-        double floor = kInfinity;
-        if (a + b > kMaxLoop) {
-          floor = kInfinity;  // no loop this large is formed
-        } else if (a == 0 && b == 0) {
-          floor = stack;
-        } else if (a == 0 || b == 0) {
-          floor = a + b == 1 ? freeEnergy(p.bulge_loop[1], kReference) + stack
-                             : freeEnergy(p.bulge_loop[a + b], kReference) + at_ends;
-        } else if (a == 1 && b == 1) {
-          floor = 2 * stack;
-        } else {
-          floor = freeEnergy(p.internal_loop[a + b], kReference) +
-                  freeEnergy(p.asymmetry[a > b ? a - b : b - a], kReference) + 2 * mismatch;
-        }
-        f.by_sides[a][b] = floor;
-        f.row[a] = std::min(f.row[a], floor);
-      }
-    }
-    return f;
-  }();
-  return floors;
-}
-
-// Floors that hold at `kelvin`; false where the grid does not reach.
-bool floorsFor(double kelvin, LoopFloors& floors) {
+// Floors that hold at `kelvin`; false, and floors that bound nothing, where
+// the grid does not reach or `skipping` asks for the full search.
+bool floorsFor(double kelvin, Skipping skipping, FloorsAt& floors) {
   const FloorGrid& grid = floorGrid();
+  floors.lo = floors.hi = &grid.points[kGridPoints + 1];
+  if (skipping == Skipping::Full) return false;
   if (kelvin == kReference) {
-    floors = grid.at_reference;
+    floors.lo = floors.hi = &grid.points[kGridPoints];
     return true;
   }
   const double step = (kelvin - kGridLow) / kGridStep;
   if (!(step >= 0) || step >= kGridPoints - 1) return false;
-  const int k = static_cast<int>(step);
-  const LoopFloors& lo = grid.points[k];
-  const LoopFloors& hi = grid.points[k + 1];
-  for (int n = 0; n <= kMaxLoop; ++n) {
-    floors.by_size[n] = std::min(lo.by_size[n], hi.by_size[n]);
-    floors.from_size[n] = std::min(lo.from_size[n], hi.from_size[n]);
-  }
+  const auto k = static_cast<std::size_t>(step);
+  floors.lo = &grid.points[k];
+  floors.hi = &grid.points[k + 1];
   return true;
 }
 
@@ -282,30 +288,45 @@ struct DuplexBests {
   Best first_three;
 };
 
+// `close_floor` is a free energy that no end `close` gives goes below.
 template <typename Close>
-DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close) {
+DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close,
+                         double close_floor, Skipping skipping) {
   const NnParameters& p = kNn;
-  LoopFloors floors;
-  const bool prune = floorsFor(kelvin, floors);
-  const SideFloors* sides = kelvin == kReference ? &sideFloors() : nullptr;
+  FloorsAt floors;
+  const bool prune = floorsFor(kelvin, skipping, floors);
   const double salt_free = -kelvin * salt_per_pair;
   thread_local std::vector<NnTerm> cells;
   thread_local std::vector<double> free;
   const long width = s.m;
-  cells.assign(static_cast<std::size_t>(s.n * s.m), NnTerm{});
-  free.assign(static_cast<std::size_t>(s.n * s.m), kInfinity);
+  // Every cell is written before it is read: a helix's cells only where its
+  // pairs are, and the bounds below row by row.
+  cells.resize(static_cast<std::size_t>(s.n * s.m));
+  free.resize(static_cast<std::size_t>(s.n * s.m));
   // The bottom positions that pair with each top position, row by row, and
   // for each cell the least free energy of the helices that reach a pair of
   // its row further left.
   thread_local std::vector<long> paired;
   thread_local std::vector<long> row_start;
   thread_local std::vector<double> least_left;
+  // least_above[pi, k]: the least of least_left over the rows up to pi.
+  thread_local std::vector<double> least_above;
+  // before_pair[i, k]: how many pairs of row i lie left of k, so that a walk
+  // of row i from k down starts at paired[row_start[i] + before_pair[i, k] - 1].
+  thread_local std::vector<long> before_pair;
   paired.clear();
   row_start.assign(static_cast<std::size_t>(s.n) + 1, 0);
-  least_left.assign(static_cast<std::size_t>(s.n * s.m), kInfinity);
+  least_left.resize(static_cast<std::size_t>(s.n * s.m));
+  least_above.resize(static_cast<std::size_t>(s.n * s.m));
+  before_pair.resize(static_cast<std::size_t>(s.n * s.m));
   for (long i = 0; i < s.n; ++i) {
+    long count = 0;
     for (long k = 0; k < s.m; ++k) {
-      if (pairs(s.top[i], s.bottom[k])) paired.push_back(k);
+      before_pair[static_cast<std::size_t>(i * width + k)] = count;
+      if (pairs(s.top[i], s.bottom[k])) {
+        paired.push_back(k);
+        ++count;
+      }
     }
     row_start[static_cast<std::size_t>(i) + 1] = static_cast<long>(paired.size());
   }
@@ -313,7 +334,9 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
   double any_free = kInfinity;
   double three_free = kInfinity;
   for (long i = 0; i < s.n; ++i) {
+    double left = kInfinity;  // the least free energy of this row's pairs so far
     for (long k = 0; k < s.m; ++k) {
+      least_left[static_cast<std::size_t>(i * width + k)] = left;
       if (!pairs(s.top[i], s.bottom[k])) continue;
       NnTerm cell;
       double cell_free = kInfinity;
@@ -323,25 +346,48 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
         cell = leftEnd(s, i, k, false);
         cell_free = freeEnergy(cell, kelvin);
       }
+      // The single mismatch before this pair comes from one pair alone,
+      // (i - 2, k - 2): the floors leave it out and bound it by its own
+      // free energy (before the salt term), infinity where it cannot form.
+      double single = kInfinity;
+      if (prune && i >= 2 && k >= 2 && pairs(s.top[i - 2], s.bottom[k - 2])) {
+        NnTerm loop;
+        if (loopBetween(p, s.top + i - 2, 1, s.bottom + k - 2, 1, loop)) {
+          single =
+              free[static_cast<std::size_t>((i - 2) * width + k - 2)] + freeEnergy(loop, kelvin);
+        }
+      }
+      auto loses = [&](double reach) { return reach + salt_free >= cell_free + kRounding; };
       for (long pi = i - 1; pi >= 0 && i - pi - 1 <= kMaxLoop; --pi) {
         const int di = static_cast<int>(i - pi - 1);
-        const double row_floor = sides != nullptr ? sides->row[di] : floors.from_size[di];
-        if (prune && least_left[static_cast<std::size_t>(pi * width + k)] + row_floor + salt_free >=
-                         cell_free + kRounding) {
+        if (prune && loses(least_left[static_cast<std::size_t>(pi * width + k)] + floors.row(di)) &&
+            (di != 1 || loses(single))) {
+          // Nor can any row further up.
+          if (loses(least_above[static_cast<std::size_t>(pi * width + k)] + floors.rowsFrom(di)) &&
+              (di > 1 || loses(single))) {
+            break;
+          }
           continue;
         }
         // Only the pairs of row pi left of k can come before: walk them from
         // k down.
         const long* row = paired.data() + row_start[static_cast<std::size_t>(pi)];
-        const long* row_end = paired.data() + row_start[static_cast<std::size_t>(pi) + 1];
-        for (long r = std::lower_bound(row, row_end, k) - row - 1; r >= 0; --r) {
+        for (long r = before_pair[static_cast<std::size_t>(pi * width + k)] - 1; r >= 0; --r) {
           const long pk = row[r];
           if (di + (k - pk - 1) > kMaxLoop) break;
+          // Every pair's cell holds a helix: the one it opens, or the one
+          // its stack extends.
           const double before = free[static_cast<std::size_t>(pi * width + pk)];
-          if (before == kInfinity) continue;
           const int dj = static_cast<int>(k - pk - 1);
-          const double floor = sides != nullptr ? sides->by_sides[di][dj] : floors.by_size[di + dj];
-          if (prune && before + floor + salt_free >= cell_free + kRounding) continue;
+          if (prune && loses(di == 1 && dj == 1 ? single : before + floors.side(di, dj))) {
+            // Nor can any pair of this row further left.
+            if (loses(least_left[static_cast<std::size_t>(pi * width + pk + 1)] +
+                      floors.along(di, dj)) &&
+                (di != 1 || dj > 1 || loses(single))) {
+              break;
+            }
+            continue;
+          }
           NnTerm loop;
           if (!loopBetween(p, s.top + pi, di, s.bottom + pk, static_cast<int>(k - pk - 1), loop)) {
             continue;
@@ -356,6 +402,11 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       }
       cells[static_cast<std::size_t>(i * width + k)] = cell;
       free[static_cast<std::size_t>(i * width + k)] = cell_free;
+      left = std::min(left, cell_free);
+      // A helix that could not beat the best found even with the most
+      // favourable end is not ended here.
+      const double to_beat = i == s.n - 1 ? std::max(any_free, three_free) : any_free;
+      if (prune && cell_free + close_floor >= to_beat + kRounding) continue;
       NnTerm end;
       if (!close(i, k, end)) continue;
       const double total = cell_free + freeEnergy(end, kelvin);
@@ -368,10 +419,10 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
         best.first_three = {true, cell + end};
       }
     }
-    for (long k = 1; k < s.m; ++k) {
-      least_left[static_cast<std::size_t>(i * width + k)] =
-          std::min(least_left[static_cast<std::size_t>(i * width + k - 1)],
-                   free[static_cast<std::size_t>(i * width + k - 1)]);
+    for (long k = 0; k < s.m; ++k) {
+      const double here = least_left[static_cast<std::size_t>(i * width + k)];
+      least_above[static_cast<std::size_t>(i * width + k)] =
+          i > 0 ? std::min(least_above[static_cast<std::size_t>((i - 1) * width + k)], here) : here;
     }
   }
   return best;
@@ -413,40 +464,68 @@ double saltPerPair(const MeltConditions& conditions) {
 // is the stem of least free energy whose outermost pair is i.j, with
 // everything inside it down to its hairpin loop; the strand then holds one or
 // more such stems side by side, each with its open end.
-Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
-                double salt_per_pair) {
+Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, double salt_per_pair,
+                Skipping skipping) {
   const NnParameters& params = kNn;
-  LoopFloors floors;
-  const bool prune = floorsFor(kelvin, floors);
-  const SideFloors* sides = kelvin == kReference ? &sideFloors() : nullptr;
+  FloorsAt floors;
+  const bool prune = floorsFor(kelvin, skipping, floors);
   const double salt_free = -kelvin * salt_per_pair;
   thread_local std::vector<NnTerm> stems;
   thread_local std::vector<double> stem_free;
   // least_before[p, j]: the least free energy of the stems whose outermost
   // pair is p.q with q below j.
   thread_local std::vector<double> least_before;
-  stems.assign(static_cast<std::size_t>(n * n), NnTerm{});
-  stem_free.assign(static_cast<std::size_t>(n * n), kInfinity);
-  least_before.assign(static_cast<std::size_t>(n * n), kInfinity);
+  // least_inside[p, j]: the least of least_before over the rows from p on.
+  thread_local std::vector<double> least_inside;
+  // Only the cells i.j with i below j are read, each row written whole
+  // before any later row reads it.
+  stems.resize(static_cast<std::size_t>(n * n));
+  stem_free.resize(static_cast<std::size_t>(n * n));
+  least_before.resize(static_cast<std::size_t>(n * n));
+  least_inside.resize(static_cast<std::size_t>(n * n));
   auto at = [n](long i, long j) { return static_cast<std::size_t>(i * n + j); };
   for (long i = n - 1; i >= 0; --i) {
+    for (long j = i + 1; j < n && j <= i + kMinHairpinLoop; ++j) stem_free[at(i, j)] = kInfinity;
     for (long j = i + kMinHairpinLoop + 1; j < n; ++j) {
-      if (!pairs(strand[i], strand[j])) continue;
+      if (!pairs(strand[i], strand[j])) {
+        stem_free[at(i, j)] = kInfinity;
+        continue;
+      }
       NnTerm cell;
       double cell_free = kInfinity;
       if (hairpinClosing(strand, n, i, n - 1 - j, cell)) cell_free = freeEnergy(cell, kelvin);
       const int* bottom = reversed + (n - 1 - j);
+      // The single mismatch inside this pair closes one pair alone,
+      // (i + 2, j - 2), weighed by itself as in the duplex search.
+      double single = kInfinity;
+      if (prune && j - 2 > i + 2 + kMinHairpinLoop) {
+        NnTerm loop;
+        if (loopBetween(params, strand + i, 1, bottom, 1, loop)) {
+          single = stem_free[at(i + 2, j - 2)] + freeEnergy(loop, kelvin);
+        }
+      }
+      auto loses = [&](double reach) { return reach + salt_free >= cell_free + kRounding; };
       for (long p = i + 1; p < j && p - i - 1 <= kMaxLoop; ++p) {
         const int di = static_cast<int>(p - i - 1);
-        const double row_floor = sides != nullptr ? sides->row[di] : floors.from_size[di];
-        if (prune && least_before[at(p, j)] + row_floor + salt_free >= cell_free + kRounding)
+        if (prune && loses(least_before[at(p, j)] + floors.row(di)) && (di != 1 || loses(single))) {
+          // Nor can any row further in.
+          if (loses(least_inside[at(p, j)] + floors.rowsFrom(di)) && (di > 1 || loses(single))) {
+            break;
+          }
           continue;
+        }
         for (long q = j - 1; q > p + kMinHairpinLoop && di + (j - q - 1) <= kMaxLoop; --q) {
           const double inner = stem_free[at(p, q)];
           if (inner == kInfinity) continue;
           const int dj = static_cast<int>(j - q - 1);
-          const double floor = sides != nullptr ? sides->by_sides[di][dj] : floors.by_size[di + dj];
-          if (prune && inner + floor + salt_free >= cell_free + kRounding) continue;
+          if (prune && loses(di == 1 && dj == 1 ? single : inner + floors.side(di, dj))) {
+            // Nor can any stem of this row closed further in.
+            if (loses(least_before[at(p, q + 1)] + floors.along(di, dj)) &&
+                (di != 1 || dj > 1 || loses(single))) {
+              break;
+            }
+            continue;
+          }
           NnTerm loop;
           if (!loopBetween(params, strand + i, di, bottom, static_cast<int>(j - q - 1), loop))
             continue;
@@ -461,8 +540,14 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
       stems[at(i, j)] = cell;
       stem_free[at(i, j)] = cell_free;
     }
-    for (long j = i + 1; j < n; ++j) {
+    if (i + 1 < n) least_before[at(i, i + 1)] = kInfinity;
+    for (long j = i + 2; j < n; ++j) {
       least_before[at(i, j)] = std::min(least_before[at(i, j - 1)], stem_free[at(i, j - 1)]);
+    }
+    for (long j = i + 1; j < n; ++j) {
+      least_inside[at(i, j)] = j > i + 1
+                                   ? std::min(least_inside[at(i + 1, j)], least_before[at(i, j)])
+                                   : least_before[at(i, j)];
     }
   }
 
@@ -474,6 +559,7 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
   with_stem.assign(static_cast<std::size_t>(n), Best{});
   with_stem_free.assign(static_cast<std::size_t>(n), kInfinity);
   for (long x = 0; x < n; ++x) {
+    const double open_end = floors.openEnd() + (x == n - 1 ? kelvin * salt_per_pair : 0.0);
     if (x > 0) {
       with_stem[x] = with_stem[x - 1];
       with_stem_free[x] = with_stem_free[x - 1];
@@ -482,16 +568,17 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
       const double stem = stem_free[at(i, x)];
       if (stem == kInfinity) continue;
       if (i > 0 && x < n - 1 && pairs(strand[i - 1], strand[x + 1])) continue;
-      NnTerm end = leftEnd(s, i, n - 1 - x, true);
-      // A stem closed at the strand's 3'-terminal base has no phosphate past
-      // its last pair on that side: one salt step fewer.
-      if (x == n - 1) end.dS -= salt_per_pair;
       NnTerm before;
       double before_free = 0;
       if (i > 0 && with_stem[i - 1].found && with_stem_free[i - 1] < 0) {
         before = with_stem[i - 1].energy;
         before_free = with_stem_free[i - 1];
       }
+      if (prune && before_free + stem + open_end >= with_stem_free[x] + kRounding) continue;
+      NnTerm end = leftEnd(s, i, n - 1 - x, true);
+      // A stem closed at the strand's 3'-terminal base has no phosphate past
+      // its last pair on that side: one salt step fewer.
+      if (x == n - 1) end.dS -= salt_per_pair;
       const double total = before_free + stem + freeEnergy(end, kelvin);
       if (total < with_stem_free[x]) {
         with_stem_free[x] = total;
@@ -506,24 +593,24 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin,
 }  // namespace
 
 std::optional<StructureEnergy> bestHairpin(const int* bases, long length,
-                                           const MeltConditions& conditions) {
+                                           const MeltConditions& conditions, Skipping skipping) {
   thread_local std::vector<int> reversed;
   reversed.assign(bases, bases + length);
   std::reverse(reversed.begin(), reversed.end());
   const double salt = saltPerPair(conditions);
-  const Best found = foldSearch(bases, reversed.data(), length, kReference, salt);
+  const Best found = foldSearch(bases, reversed.data(), length, kReference, salt, skipping);
   // A fold whose free energy at 37 degrees C is not below 0 does not form
   // there; one strand alone has no concentration to shift that.
   if (found.found && !(freeEnergy(found.energy, kReference) < 0)) return std::nullopt;
   auto melting = [](const NnTerm& e) { return 1000 * e.dH / e.dS; };
   const Best highest = highestMelting(found, melting, [&](double kelvin) {
-    return foldSearch(bases, reversed.data(), length, kelvin, salt);
+    return foldSearch(bases, reversed.data(), length, kelvin, salt, skipping);
   });
   return melted(highest, melting);
 }
 
 Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
-                      const MeltConditions& conditions) {
+                      const MeltConditions& conditions, Skipping skipping) {
   thread_local std::vector<int> bottom;
   bottom.assign(b, b + b_length);
   std::reverse(bottom.begin(), bottom.end());
@@ -547,7 +634,24 @@ Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
     end = rightEnd(s, i, k) + extra;
     return true;
   };
-  const DuplexBests found = duplexSearch(s, kReference, salt, close);
+  // The end after a duplex's last pair: its terminal A.T term and a dangling
+  // base on either strand, or none, then `extra`.
+  static const double end_floor = [] {
+    const NnParameters& p = nnParameters();
+    double dangle3 = 0;
+    double dangle5 = 0;
+    for (int x = 0; x < 4; ++x) {
+      for (int y = 0; y < 4; ++y) {
+        for (int z = 0; z < 4; ++z) {
+          dangle3 = std::min(dangle3, freeEnergy(p.dangle3[x][y][z], kReference));
+          dangle5 = std::min(dangle5, freeEnergy(p.dangle5[x][y][z], kReference));
+        }
+      }
+    }
+    return std::min(0.0, freeEnergy(p.terminal_at, kReference)) + dangle3 + dangle5;
+  }();
+  const DuplexBests found =
+      duplexSearch(s, kReference, salt, close, end_floor + freeEnergy(extra, kReference), skipping);
   auto melting = [&](const NnTerm& e) { return 1000 * e.dH / (e.dS + concentration_term); };
   return {melted(found.any, melting), melted(found.first_three, melting)};
 }

@@ -19,6 +19,12 @@ struct StructureEnergy {
   double tm = 0;  // degrees C
 };
 
+// Whether a search skips the structures that cannot beat the best it has
+// found, by floors no structure of their kind goes below (the default), or
+// weighs every one. Both give the same structures, bit for bit, on ties too;
+// the full search is there to show that.
+enum class Skipping { Bounded, Full };
+
 enum class DuplexEnds {
   Any,        // any duplex of the two strands
   FirstThree  // a duplex in which the first strand's 3'-terminal base is paired
@@ -41,7 +47,8 @@ enum class DuplexEnds {
 // stem, one step fewer for a stem that ends at the 3'-terminal base, as
 // `meltingTemperature` does for a duplex of `length` pairs.
 std::optional<StructureEnergy> bestHairpin(const int* bases, long length,
-                                           const MeltConditions& conditions);
+                                           const MeltConditions& conditions,
+                                           Skipping skipping = Skipping::Bounded);
 
 // The most stable duplex (least free energy at 37 degrees C) of strand `a`
 // (`a_length` base codes, 5'->3') with strand `b` (5'->3', antiparallel to
@@ -62,6 +69,6 @@ struct Duplexes {
   std::optional<StructureEnergy> first_three;
 };
 Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
-                      const MeltConditions& conditions);
+                      const MeltConditions& conditions, Skipping skipping = Skipping::Bounded);
 
 }  // namespace tarvelin

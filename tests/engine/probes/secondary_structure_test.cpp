@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +138,77 @@ TEST(SecondaryStructure, TheEndDuplexIsOneOfAllDuplexes) {
       duplex("CGCGAATTCGCG", "CGCGAATTCGCG", DuplexEnds::FirstThree);
   EXPECT_EQ(any->dH, end->dH);
   EXPECT_EQ(any->dS, end->dS);
+}
+
+// The searches skip what cannot beat the best structure found so far, by
+// floors of each kind of loop and end; the full search must find the very same
+// structures (the same dH and dS to the last bit, so the same one of equal
+// free energies), on oligos of every kind the checks meet: random ones, runs
+// and repeats with a few bases changed, palindromes and stems round a loop,
+// at 1 M Na+, at PCR salt, and at high magnesium with a little sodium.
+TEST(SecondaryStructure, SkipsOnlyWhatCannotWin) {
+  std::uint64_t state = 2026;
+  auto below = [&state](long n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  std::vector<std::vector<int>> oligos;
+  for (int i = 0; i < 160; ++i) {
+    const long n = 15 + below(22);
+    std::vector<int> s;
+    switch (i % 4) {
+      case 0:  // random
+        for (long k = 0; k < n; ++k) s.push_back(below(4));
+        break;
+      case 1: {  // a repeat of one to three bases, a few changed
+        const long unit = 1 + below(3);
+        for (long k = 0; k < n; ++k) s.push_back(k < unit ? below(4) : s[k - unit]);
+        for (int c = below(3); c > 0; --c) s[below(n)] = below(4);
+        break;
+      }
+      case 2:  // its own reverse complement, now and then one base changed
+        for (long k = 0; k < n / 2; ++k) s.push_back(below(4));
+        for (long k = n / 2 - 1; k >= 0; --k) s.push_back(3 - s[k]);
+        if (below(2) == 0) s[below(static_cast<long>(s.size()))] = below(4);
+        break;
+      default: {  // a stem round a loop, with bases on either side
+        const long stem = 4 + below(6);
+        for (long k = 0; k < below(4); ++k) s.push_back(below(4));
+        const long from = static_cast<long>(s.size());
+        for (long k = 0; k < stem; ++k) s.push_back(below(4));
+        for (long k = 3 + below(6); k > 0; --k) s.push_back(below(4));
+        for (long k = from + stem - 1; k >= from; --k) s.push_back(3 - s[k]);
+        while (static_cast<long>(s.size()) < 15) s.push_back(below(4));
+      }
+    }
+    oligos.push_back(s);
+  }
+  auto same = [](const std::optional<StructureEnergy>& x, const std::optional<StructureEnergy>& y) {
+    return x.has_value() == y.has_value() &&
+           (!x || (x->dH == y->dH && x->dS == y->dS && x->tm == y->tm));
+  };
+  const MeltConditions conditions[] = {kOneMolar, {50, 1.5, 0.6, 50}, {10, 6, 0.2, 500}};
+  long hairpins = 0;
+  for (const MeltConditions& c : conditions) {
+    for (std::size_t i = 0; i < oligos.size(); ++i) {
+      const std::vector<int>& a = oligos[i];
+      const std::vector<int>& b = oligos[(i + 1) % oligos.size()];  // another strand
+      const long n = static_cast<long>(a.size());
+      SCOPED_TRACE(testing::Message() << "oligo " << i << ", Na+ " << c.na_mM);
+      const std::optional<StructureEnergy> fold = bestHairpin(a.data(), n, c);
+      EXPECT_TRUE(same(fold, bestHairpin(a.data(), n, c, Skipping::Full)));
+      hairpins += fold.has_value();
+      for (const std::vector<int>* other : {&a, &b}) {
+        const long o = static_cast<long>(other->size());
+        const Duplexes bounded = bestDuplexes(a.data(), n, other->data(), o, c);
+        const Duplexes full = bestDuplexes(a.data(), n, other->data(), o, c, Skipping::Full);
+        EXPECT_TRUE(same(bounded.any, full.any));
+        EXPECT_TRUE(same(bounded.first_three, full.first_three));
+      }
+    }
+  }
+  // Most of them fold: the comparison covers the searches' iterations.
+  EXPECT_GT(hairpins, 3 * static_cast<long>(oligos.size()) / 2);
 }
 
 }  // namespace
