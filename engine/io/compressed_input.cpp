@@ -306,6 +306,7 @@ class GzipSource final : public ByteSource {
   std::ptrdiff_t read(char* out, std::size_t size) override;
   bool rewind() override;
   const ReadFailure& failure() const override { return failure_; }
+  bool inflated() const override { return true; }
 
  private:
   static constexpr int kChunks = 4;
