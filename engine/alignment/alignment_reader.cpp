@@ -195,7 +195,9 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
   while (i < line.size() && line[i] == ' ') ++i;
 
   long column = first;
-  codes_.clear();
+  // The store's codes: one slot for each byte left, written in place.
+  if (store_ != nullptr && codes_.size() < line.size() - i) codes_.resize(line.size() - i);
+  signed char* const kept = store_ != nullptr ? codes_.data() : nullptr;
   for (; i < line.size(); ++i) {
     const char c = line[i];
     if (c == ' ') {
@@ -209,11 +211,11 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
       Put2D(host_, st_.prot.data(), st_.NUM, row, column, static_cast<ResidueCode>(residue),
             st_.Psize);
     }
-    if (store_ != nullptr) codes_.push_back(static_cast<signed char>(residue));
+    if (kept != nullptr) kept[column - first] = static_cast<signed char>(residue);
     ++column;
   }
-  if (store_ != nullptr) store_->append(row, codes_.data(), codes_.size());
   width = column - first;
+  if (kept != nullptr) store_->append(row, kept, static_cast<std::size_t>(width));
   if (width == 0) {
     return fail(format(kNameWithoutResidues, in_.number(), file(), in_.asRead().c_str()));
   }
