@@ -2,7 +2,9 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/alignment/alignment_store.h"
 #include "engine/alignment/alignment_text.h"
 #include "engine/core/checked_arrays.h"
 #include "engine/core/residue_codes.h"
@@ -40,11 +42,13 @@ constexpr const char* kChanged =
 
 // One reading pass over the file. The pass keeps its own position in the
 // current row; in the filling pass it refuses to store outside the arrays
-// sized by the counting pass.
+// sized by the counting pass. A counting pass given a store keeps the
+// names and residues there as well: the file is then read once.
 class AlignmentPass {
  public:
-  AlignmentPass(RunState& st, RunHost& host, ByteSource* fin, bool fill)
-      : st_(st), host_(host), in_(fin), fill_(fill) {}
+  AlignmentPass(RunState& st, RunHost& host, ByteSource* fin, bool fill,
+                AlignmentStore* store = nullptr)
+      : st_(st), host_(host), in_(fin), fill_(fill), store_(store) {}
 
   bool run(long& ns, long& num);
 
@@ -67,6 +71,8 @@ class AlignmentPass {
   RunHost& host_;
   LineReader in_;
   const bool fill_;
+  AlignmentStore* const store_;
+  std::vector<signed char> codes_;                    // a line's residues, for the store
   std::unordered_map<std::string, long> name_lines_;  // the first block's, by name
 };
 
@@ -184,10 +190,14 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
       return fail(format(kNamedTwice, shown.c_str(), file(), given->second, in_.number()));
     }
     if (fill_) st_.names[row] = printableText(name);
+    if (store_ != nullptr) store_->addSequence(std::string(name));
   }
   while (i < line.size() && line[i] == ' ') ++i;
 
   long column = first;
+  // The store's codes: one slot for each byte left, written in place.
+  if (store_ != nullptr && codes_.size() < line.size() - i) codes_.resize(line.size() - i);
+  signed char* const kept = store_ != nullptr ? codes_.data() : nullptr;
   for (; i < line.size(); ++i) {
     const char c = line[i];
     if (c == ' ') {
@@ -201,9 +211,11 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
       Put2D(host_, st_.prot.data(), st_.NUM, row, column, static_cast<ResidueCode>(residue),
             st_.Psize);
     }
+    if (kept != nullptr) kept[column - first] = static_cast<signed char>(residue);
     ++column;
   }
   width = column - first;
+  if (kept != nullptr) store_->append(row, kept, static_cast<std::size_t>(width));
   if (width == 0) {
     return fail(format(kNameWithoutResidues, in_.number(), file(), in_.asRead().c_str()));
   }
@@ -215,6 +227,12 @@ bool AlignmentPass::sequenceLine(long row, long first, bool store_name, long& wi
 int ReadSeq(RunState& st, RunHost& host, ByteSource* fin, long& ns, long& num, int numonly) {
   AlignmentPass pass(st, host, fin, numonly == 0);
   return pass.run(ns, num) ? 1 : 0;
+}
+
+bool readBlockInterleavedOnce(RunState& st, RunHost& host, ByteSource* fin, long& ns, long& num,
+                              AlignmentStore& store) {
+  AlignmentPass pass(st, host, fin, false, &store);
+  return pass.run(ns, num);
 }
 
 }  // namespace tarvelin

@@ -36,4 +36,14 @@ namespace tarvelin {
 // own form: the stream as an argument (the run passes st.fin), 1 or 0.
 int ReadSeq(RunState& st, RunHost& host, ByteSource* fin, long& ns, long& num, int numonly);
 
+class AlignmentStore;
+
+// The counting pass of ReadSeq, with its messages, keeping the names and
+// residues in `store` as it goes: one reading instead of two, for an input
+// whose second reading would cost as much as the first (a compressed file,
+// inflated again). True on success, with `ns` and `num` as the counting
+// pass gives them.
+bool readBlockInterleavedOnce(RunState& st, RunHost& host, ByteSource* fin, long& ns, long& num,
+                              AlignmentStore& store);
+
 }  // namespace tarvelin

@@ -44,6 +44,10 @@ class ByteSource {
   // What stopped the source's own reading; Kind::None while nothing has.
   virtual const ReadFailure& failure() const = 0;
 
+  // True for the text a compressed input inflates to: reading it again
+  // inflates it again, which costs about as much as the first reading.
+  virtual bool inflated() const { return false; }
+
   // Stops the reading for a reason found above the source, in the bytes
   // themselves (a line longer than the readers take): from then on failed()
   // is true and stopped() says why, and the readers read no further.

@@ -1,7 +1,9 @@
 #include "engine/io/compressed_input.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -30,7 +32,22 @@ constexpr std::uint64_t kCheckedAhead = std::uint64_t{4} << 20;
 constexpr const char* kTruncated = "unexpected end of file";
 constexpr const char* kUnreadable = "data that cannot be inflated";
 
+// Whether the gzip member whose first bytes are `bytes` is one the fast
+// inflater takes: deflate, no header check sum and no flag that gzip does not
+// define. Names, comments and extra fields (gzip and bgzip write them) pass.
+bool plainMember(const unsigned char* bytes, std::size_t size) {
+  return size >= 4 && isCompressed(bytes, size) && bytes[2] == 8 && (bytes[3] & 0xe2) == 0;
+}
+
 // Inflates a gzip source from its top, member after member.
+//
+// Sound data are inflated by ISA-L's inflater, about three times as fast as
+// zlib's on our alignments. Everything else goes to zlib, whose messages the
+// program has always shown and whose judgement of damage it keeps: at the
+// first sign of trouble in the fast inflater (an error, data that end inside
+// a member, a member header it is not given) zlib inflates the data again
+// from the top, passes over the bytes already handed out and goes on from
+// there, so the text, the damage found and its reason are zlib's.
 class Inflater {
  public:
   Inflater(std::unique_ptr<ByteSource> compressed, std::uint64_t most_inflated)
@@ -41,11 +58,14 @@ class Inflater {
     if (started_) inflateEnd(&z_);
   }
 
-  // Sets up zlib; false when memory runs out.
+  // Sets up both inflaters; false when memory runs out.
   bool start() {
     buffer_.reset(new (std::nothrow) unsigned char[kChunk]);
-    if (!buffer_ || inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) return false;
+    fast_state_.reset(new (std::nothrow) inflate_state);
+    if (!buffer_ || !fast_state_ || inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) return false;
     started_ = true;
+    isal_inflate_init(fast_state_.get());
+    fast_state_->crc_flag = ISAL_GZIP;
     return true;
   }
 
@@ -70,12 +90,21 @@ class Inflater {
     state_ = State::Failed;
     failure_ = {kind, std::move(reason)};
   }
+  // Each inflates into `out` up to `room` bytes and returns how many; the
+  // fast one stops early, with fast_ false, where zlib is to take over.
+  std::size_t inflateFast(unsigned char* out, std::size_t room);
+  std::size_t inflateWithZlib(unsigned char* out, std::size_t room);
+  // Starts zlib from the top and passes over the first `handed_out` bytes.
+  void takeOver(std::uint64_t handed_out);
 
   std::unique_ptr<ByteSource> compressed_;
   std::uint64_t most_inflated_;
   bool source_ended_ = false;
-  z_stream z_{};
+  z_stream z_{};  // z_.next_in and z_.avail_in are the input of both inflaters
   bool started_ = false;
+  std::unique_ptr<inflate_state> fast_state_;
+  bool fast_ = true;
+  bool member_start_ = true;  // the fast inflater is before a member's header
   std::unique_ptr<unsigned char[]> buffer_;
   State state_ = State::InMember;
   ReadFailure failure_;
@@ -101,15 +130,89 @@ bool Inflater::fill(std::size_t wanted) {
   return true;
 }
 
-std::ptrdiff_t Inflater::read(char* out, std::size_t size) {
-  if (state_ == State::Failed) return -1;
-  const uInt room = size < UINT_MAX ? static_cast<uInt>(size) : UINT_MAX;
-  z_.next_out = reinterpret_cast<Bytef*>(out);
-  z_.avail_out = room;
-  while (z_.avail_out > 0 && state_ != State::Finished && state_ != State::Failed) {
-    if (state_ == State::BetweenMembers) {
+std::size_t Inflater::inflateFast(unsigned char* out, std::size_t room) {
+  inflate_state& s = *fast_state_;
+  s.next_out = out;
+  s.avail_out = static_cast<std::uint32_t>(room);
+  while (s.avail_out > 0 && fast_ && state_ == State::InMember) {
+    if (member_start_) {
+      if (!fill(4)) break;
+      if (!plainMember(z_.next_in, z_.avail_in)) {
+        fast_ = false;
+        break;
+      }
+      member_start_ = false;
+    }
+    if (z_.avail_in == 0 && !fill(1)) break;
+    const std::uint32_t space = s.avail_out;
+    const uInt given = z_.avail_in;
+    s.next_in = z_.next_in;
+    s.avail_in = z_.avail_in;
+    const int result = isal_inflate(&s);
+    z_.next_in = s.next_in;
+    z_.avail_in = s.avail_in;
+    if (result != ISAL_DECOMP_OK) {
+      fast_ = false;
+      break;
+    }
+    if (s.block_state == ISAL_BLOCK_FINISH) {
       // Another member follows only where its magic bytes stand; anything
       // else after a member (padding, say) ends the data.
+      if (!fill(2)) break;
+      if (!isCompressed(z_.next_in, z_.avail_in)) {
+        state_ = State::Finished;
+        break;
+      }
+      const std::uint32_t left = s.avail_out;
+      isal_inflate_reset(&s);
+      s.crc_flag = ISAL_GZIP;
+      s.next_out = out + (room - left);
+      s.avail_out = left;
+      member_start_ = true;
+      continue;
+    }
+    // Nothing inflated and nothing taken: the data end inside the member,
+    // or hold what this inflater does not read on.
+    if (s.avail_out == space && z_.avail_in == given && (given > 0 || source_ended_)) {
+      fast_ = false;
+      break;
+    }
+  }
+  return room - s.avail_out;
+}
+
+void Inflater::takeOver(std::uint64_t handed_out) {
+  if (!compressed_->rewind()) {
+    fail(ReadFailure::Kind::Damaged, compressed_->failure().reason);
+    return;
+  }
+  inflateReset(&z_);
+  z_.avail_in = 0;
+  source_ended_ = false;
+  state_ = State::InMember;
+  std::unique_ptr<unsigned char[]> scratch(new (std::nothrow) unsigned char[kChunk]);
+  if (!scratch) {
+    fail(ReadFailure::Kind::OutOfMemory, {});
+    return;
+  }
+  while (handed_out > 0 && state_ == State::InMember) {
+    const std::size_t produced = inflateWithZlib(
+        scratch.get(), static_cast<std::size_t>(std::min<std::uint64_t>(handed_out, kChunk)));
+    if (produced == 0 && state_ != State::Failed) {
+      // zlib ends before the bytes the fast inflater gave: what follows
+      // them is the end zlib found.
+      state_ = State::Finished;
+    }
+    handed_out -= produced;
+  }
+}
+
+std::size_t Inflater::inflateWithZlib(unsigned char* out, std::size_t room) {
+  const uInt given = room < UINT_MAX ? static_cast<uInt>(room) : UINT_MAX;
+  z_.next_out = out;
+  z_.avail_out = given;
+  while (z_.avail_out > 0 && state_ != State::Finished && state_ != State::Failed) {
+    if (state_ == State::BetweenMembers) {
       if (!fill(2)) break;
       if (!isCompressed(z_.next_in, z_.avail_in)) {
         state_ = State::Finished;
@@ -134,7 +237,21 @@ std::ptrdiff_t Inflater::read(char* out, std::size_t size) {
       fail(ReadFailure::Kind::Damaged, z_.msg != nullptr ? z_.msg : kUnreadable);
     }
   }
-  const uInt produced = room - z_.avail_out;
+  return given - z_.avail_out;
+}
+
+std::ptrdiff_t Inflater::read(char* out, std::size_t size) {
+  if (state_ == State::Failed) return -1;
+  auto* into = reinterpret_cast<unsigned char*>(out);
+  const std::size_t room = std::min<std::size_t>(size, UINT_MAX);
+  std::size_t produced = 0;
+  if (fast_) {
+    produced = inflateFast(into, room);
+    if (!fast_ && state_ != State::Failed) takeOver(position_ + produced);
+  }
+  if (!fast_ && produced < room && state_ != State::Failed) {
+    produced += inflateWithZlib(into + produced, room - produced);
+  }
   position_ += produced;
   if (position_ > most_inflated_ && state_ != State::Failed) {
     fail(ReadFailure::Kind::Damaged,
@@ -153,6 +270,9 @@ bool Inflater::restart() {
     return false;
   }
   inflateReset(&z_);
+  isal_inflate_reset(fast_state_.get());
+  fast_state_->crc_flag = ISAL_GZIP;
+  member_start_ = true;
   z_.avail_in = 0;
   source_ended_ = false;
   state_ = State::InMember;
@@ -186,6 +306,7 @@ class GzipSource final : public ByteSource {
   std::ptrdiff_t read(char* out, std::size_t size) override;
   bool rewind() override;
   const ReadFailure& failure() const override { return failure_; }
+  bool inflated() const override { return true; }
 
  private:
   static constexpr int kChunks = 4;

@@ -226,5 +226,36 @@ TEST_F(ThreadCounts, InterleavedLayoutsReadInPiecesOfTheFile) {
   }
 }
 
+// The block-interleaved layout and Clustal, gzip-compressed in two members:
+// the block-interleaved file is then read once instead of twice, Clustal by
+// its reader as ever; the outputs are those of the plain file, whatever the
+// threads.
+TEST_F(ThreadCounts, CompressedAlignmentsInTheOtherLayouts) {
+  using testing::GeneratedAlignment;
+  using testing::Layout;
+  const GeneratedAlignment alignment(1000, 1500);
+  for (const auto& [file, layout] : {std::pair{"other.msf", Layout::BlockInterleaved},
+                                     std::pair{"other.aln", Layout::Clustal}}) {
+    ASSERT_TRUE(alignment.write(file, layout));
+    const std::string text = readFile(file);
+    const std::string compressed = std::string(file) + ".gz";
+    std::ofstream(compressed, std::ios::binary) << testing::gzip(text.substr(0, text.size() / 3)) +
+                                                       testing::gzip(text.substr(text.size() / 3));
+    const Outputs plain = runWith({"--alignment", file, "--codons", "ecoli.cod"}, 1);
+    const Outputs packed = runWith({"--alignment", compressed, "--codons", "ecoli.cod"}, 1);
+    // Every output names the alignment.
+    auto unpacked = [](std::string named) {
+      for (std::size_t at; (at = named.find(".gz")) != std::string::npos;) named.erase(at, 3);
+      return named;
+    };
+    EXPECT_TRUE(unpacked(packed.report) == plain.report) << file << ": the report differs";
+    EXPECT_TRUE(unpacked(packed.tsv) == plain.tsv) << file << ": the TSV table differs";
+    EXPECT_TRUE(unpacked(packed.json) == plain.json) << file << ": the JSON table differs";
+    EXPECT_TRUE(unpacked(packed.pairs_json) == plain.pairs_json)
+        << file << ": the JSON pairs differ";
+    expectTheSameOutputs({"--alignment", compressed, "--codons", "ecoli.cod"});
+  }
+}
+
 }  // namespace
 }  // namespace tarvelin

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/alignment/alignment_store.h"
 #include "engine/core/residue_codes.h"
+#include "tests/support/alignment_generator.h"
 #include "tests/support/memory_file.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvelin {
 namespace {
@@ -22,8 +25,47 @@ struct Reading {
   std::vector<std::string> details;
 };
 
+void record(const RecordingHost& host, Reading& result) {
+  result.messages = host.texts();
+  for (const Message& m : host.messages) {
+    result.details.push_back(m.detail);
+    EXPECT_EQ(m.caption, "Tarvelin");
+    EXPECT_EQ(m.icon, Icon::Stop);
+  }
+}
+
+// The reading of a compressed file: the counting pass alone, keeping the
+// residues in a store that then moves into the arrays.
+Reading readOnce(const std::string& text) {
+  RunState st;
+  st.msffile = "test.msf";
+  RecordingHost host;
+  Reading result;
+  MemoryFile file(text);
+  AlignmentStore store;
+  if (readBlockInterleavedOnce(st, host, file.get(), st.nseq, st.num, store)) {
+    st.NSEQ = st.nseq;
+    st.NUM = st.num;
+    st.Psize = st.NSEQ * st.NUM;
+    EXPECT_EQ(store.sequences(), st.nseq);
+    EXPECT_TRUE(st.prot.allocate(st.Psize, st.allocation_hook));
+    EXPECT_TRUE(st.names.allocate(st.NSEQ, st.allocation_hook));
+    store.moveInto(st);
+    result.ok = true;
+    result.nseq = st.nseq;
+    result.num = st.num;
+    for (long i = 0; i < st.nseq; ++i) {
+      result.names.push_back(st.names[i]);
+      result.rows.emplace_back(st.prot.data() + i * st.num, st.prot.data() + (i + 1) * st.num);
+    }
+  }
+  record(host, result);
+  return result;
+}
+
 // Runs the counting pass on `text`, then the filling pass on `refill` (the
-// same text unless the test rewrites the file between the passes).
+// same text unless the test rewrites the file between the passes). Without
+// `refill`, the reading in one pass must give the same, messages included.
 Reading readAlignment(const std::string& text, const std::string* refill = nullptr) {
   RunState st;
   st.msffile = "test.msf";
@@ -47,11 +89,16 @@ Reading readAlignment(const std::string& text, const std::string* refill = nullp
       }
     }
   }
-  result.messages = host.texts();
-  for (const Message& m : host.messages) {
-    result.details.push_back(m.detail);
-    EXPECT_EQ(m.caption, "Tarvelin");
-    EXPECT_EQ(m.icon, Icon::Stop);
+  record(host, result);
+  if (refill == nullptr) {
+    const Reading once = readOnce(text);
+    EXPECT_EQ(once.ok, result.ok);
+    EXPECT_EQ(once.nseq, result.nseq);
+    EXPECT_EQ(once.num, result.num);
+    EXPECT_TRUE(once.names == result.names);
+    EXPECT_TRUE(once.rows == result.rows);
+    EXPECT_EQ(once.messages, result.messages);
+    EXPECT_EQ(once.details, result.details);
   }
   return result;
 }
@@ -208,6 +255,33 @@ TEST(AlignmentReader, RejectsWhatTheLayoutDoesNotAllow) {
     EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(r.details, std::vector<std::string>{c.detail}) << c.what;
   }
+}
+
+// Large enough for many bands of the store, read whole and with a fault
+// late in the file: the one pass and the two agree (readAlignment compares
+// them), and the reading gives the generated residues.
+TEST(AlignmentReader, ReadsALargeAlignmentOnceAsInTwoPasses) {
+  const testing::GeneratedAlignment generated(700, 900);
+  const testing::TempDir dir;
+  const std::string path = dir.path("large.msf");
+  ASSERT_TRUE(generated.write(path, testing::Layout::BlockInterleaved));
+  const std::string text = testing::readFile(path);
+  const Reading r = readAlignment(text);
+  ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.messages);
+  ASSERT_EQ(r.nseq, 700);
+  ASSERT_EQ(r.num, 900);
+  for (const auto& [s, c] : {std::pair{0L, 0L}, std::pair{699L, 899L}, std::pair{350L, 451L}}) {
+    const int code = residueCode(generated.residue(s, c, '.'));
+    EXPECT_EQ(r.rows[static_cast<std::size_t>(s)][static_cast<std::size_t>(c)], code);
+  }
+  std::string faulty = text;
+  const std::size_t at = faulty.find('K', faulty.size() * 9 / 10);
+  ASSERT_NE(at, std::string::npos);
+  faulty[at] = 'k';
+  const Reading bad = readAlignment(faulty);
+  EXPECT_FALSE(bad.ok);
+  ASSERT_EQ(bad.messages.size(), 1u);
+  EXPECT_TRUE(bad.messages[0].starts_with("Unrecognized code k in line")) << bad.messages[0];
 }
 
 // A file rewritten between the two passes must never make the filling pass

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include "engine/io/byte_sources.h"
 #include "engine/io/input_files.h"
 #include "engine/io/line_reader.h"
 #include "tests/support/gzip.h"
@@ -47,6 +51,159 @@ std::string numberedLines(long count) {
   std::string text;
   for (long i = 0; i < count; ++i) text += "line " + std::to_string(i) + " ACDEFGHIKLMNPQRSTVWY\n";
   return text;
+}
+
+// One gzip member of `text` at `level`, its header carrying a name, an extra
+// field and a header check sum when `full_header` (as some tools write them).
+std::string gzipMember(const std::string& text, int level, bool full_header) {
+  z_stream z{};
+  deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  gz_header header{};
+  char name[] = "family.fasta";
+  unsigned char extra[] = {'T', 'V', 2, 0, 7, 9};
+  if (full_header) {
+    header.name = reinterpret_cast<Bytef*>(name);
+    header.extra = extra;
+    header.extra_len = sizeof extra;
+    header.hcrc = 1;
+    deflateSetHeader(&z, &header);
+  }
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 256, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+struct Inflated {
+  std::string text;
+  std::string reason;  // of the damage; empty for sound data
+};
+
+// zlib's reading of `bytes` on its own, member after member, as this program
+// has always read them: the reference for the text and the damage.
+Inflated zlibReading(const std::string& bytes) {
+  Inflated r;
+  z_stream z{};
+  inflateInit2(&z, 16 + MAX_WBITS);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  std::vector<unsigned char> out(1 << 16);
+  for (;;) {
+    if (z.avail_in == 0) {
+      r.reason = "unexpected end of file";
+      break;
+    }
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&z, Z_NO_FLUSH);
+    r.text.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    if (result == Z_STREAM_END) {
+      if (z.avail_in < 2 || z.next_in[0] != 0x1f || z.next_in[1] != 0x8b) break;
+      inflateReset(&z);
+    } else if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_in == 0)) {
+      r.reason = z.msg != nullptr ? z.msg : "data that cannot be inflated";
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return r;
+}
+
+// Reads every byte `input` gives, to its end or its failure, comparing them
+// with `expected` as they come: the count read, whether they begin
+// `expected`, and the reason of the damage.
+struct Compared {
+  std::size_t size = 0;
+  bool as_expected = true;
+  std::string reason;
+};
+Compared readAgainst(ByteSource& input, const std::string& expected) {
+  Compared r;
+  std::vector<char> chunk(100000);
+  std::ptrdiff_t got = 0;
+  while ((got = input.read(chunk.data(), chunk.size())) > 0) {
+    const auto count = static_cast<std::size_t>(got);
+    r.as_expected = r.as_expected && r.size + count <= expected.size() &&
+                    std::memcmp(chunk.data(), expected.data() + r.size, count) == 0;
+    r.size += count;
+  }
+  if (got < 0) {
+    EXPECT_EQ(input.failure().kind, ReadFailure::Kind::Damaged);
+    r.reason = input.failure().reason;
+  }
+  return r;
+}
+
+// Sound and damaged data read as zlib reads them: the same text, the same
+// damage with the same reason, whichever inflater did the work. Each stream
+// is damaged at places spread over it (a byte changed, the data cut short);
+// a small input shows its damage before its first byte, a large one hands
+// out the text before the damage first.
+TEST(CompressedData, ReadAsZlibReadsThem) {
+  const std::string text = numberedLines(8000);     // 0.24 MB
+  const std::string large = numberedLines(145000);  // 4.4 MB
+  const struct {
+    const char* what;
+    std::string bytes;
+  } streams[] = {
+      {"one member", gzipMember(text, 6, false)},
+      {"three members", gzipMember(text.substr(0, 70001), 1, false) +
+                            gzipMember(text.substr(70001, 9), 9, false) +
+                            gzipMember(text.substr(70010), 6, false)},
+      {"a name, an extra field and a header check sum", gzipMember(text, 6, true)},
+      {"a plain member after a full header",
+       gzipMember(text.substr(0, 5000), 6, true) + gzipMember(text.substr(5000), 6, false)},
+      {"stored blocks", gzipMember(text, 0, false)},
+      {"a large member", gzipMember(large, 6, false)},
+      {"large members", gzipMember(large.substr(0, 3000000), 6, false) +
+                            gzipMember(large.substr(3000000), 6, false)},
+  };
+  int damaged_cases = 0;
+  for (const auto& stream : streams) {
+    std::vector<std::pair<std::string, std::string>> cases = {{"sound", stream.bytes}};
+    const std::size_t size = stream.bytes.size();
+    // A small stream is damaged in each byte of its header and at 32 places
+    // spread to its last byte, a large one at 5.
+    std::vector<std::size_t> places;
+    if (size < (std::size_t{1} << 20)) {
+      for (std::size_t k = 0; k < 8; ++k) places.push_back(k);
+    }
+    const std::size_t spread = size < (std::size_t{1} << 20) ? 32 : 5;
+    for (std::size_t k = 1; k <= spread; ++k) places.push_back(k * (size - 1) / spread);
+    for (const std::size_t at : places) {
+      for (const unsigned char flip : {0x01, 0x80, 0xff}) {
+        std::string bytes = stream.bytes;
+        bytes[at] = static_cast<char>(bytes[at] ^ flip);
+        cases.emplace_back("byte " + std::to_string(at) + " ^ " + std::to_string(flip), bytes);
+      }
+      cases.emplace_back("cut at " + std::to_string(at), stream.bytes.substr(0, at));
+    }
+    for (const auto& [what, bytes] : cases) {
+      SCOPED_TRACE(std::string(stream.what) + ", " + what);
+      const Inflated expected = zlibReading(bytes);
+      const std::unique_ptr<ByteSource> input = gzipSource(memorySource(bytes));
+      ASSERT_NE(input, nullptr);
+      const Compared got = readAgainst(*input, expected.text);
+      EXPECT_EQ(got.reason, expected.reason);
+      EXPECT_TRUE(got.as_expected);
+      if (expected.reason.empty()) {
+        EXPECT_EQ(got.size, expected.text.size());
+      } else {
+        ++damaged_cases;
+        if (expected.text.size() < (std::size_t{4} << 20)) {
+          EXPECT_EQ(got.size, 0u);
+        }
+      }
+    }
+  }
+  // Most changes are damage; the few that are not (a name's letter, the
+  // operating system byte) read as zlib reads them, too.
+  EXPECT_GT(damaged_cases, 700);
 }
 
 class CompressedInput : public ::testing::Test {
