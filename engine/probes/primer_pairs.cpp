@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -175,6 +172,21 @@ class PrimerFinder {
   std::vector<std::uint64_t> column_;
 };
 
+// Bit k set where the k-th of the eight codes from `codes` is not a gap,
+// the eight taken at once: a byte of the codes xor gaps is 0 at a gap, and
+// adding 0x7f to its low seven bits carries into the high bit for any other.
+std::uint64_t residuesOfEight(const ResidueCode* codes) {
+  // Byte k of x is code k on any machine; compilers make it one load.
+  std::uint64_t x = 0;
+  for (int k = 0; k < 8; ++k) x |= std::uint64_t{static_cast<std::uint8_t>(codes[k])} << (8 * k);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t y = x ^ (kOnes * static_cast<std::uint8_t>(kGapCode));
+  const std::uint64_t set = (((y & ~kHigh) + ~kHigh) | y) & kHigh;
+  // The high bit of byte k, moved to bit 8k by the shift, lands on bit 56 + k.
+  return ((set >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
 // Each sequence's residues in the stretch as one bit per column, in blocks of
 // 64 columns with the count of its residues before each block; a block's
 // words are kept side by side for all the sequences, as one pair reads them.
@@ -183,33 +195,49 @@ class ResidueCounts {
   ResidueCounts(const RunState& st, int threads)
       : nseq_(st.nseq), blocks_((st.istop - st.istart) / kBlock + 1) {
     const long ncols = st.istop - st.istart;
-    masks_.assign(static_cast<std::size_t>(blocks_ * nseq_), 0);
-    before_.assign(static_cast<std::size_t>(blocks_ * nseq_), 0);
+    // Every cell is written by the chunk of its sequence, so none is cleared
+    // first; each chunk keeps the most gaps of each block among its own
+    // sequences.
+    masks_ =
+        std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<std::size_t>(blocks_ * nseq_));
+    before_ =
+        std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(blocks_ * nseq_));
     const long chunks = (nseq_ + kChunkSequences - 1) / kChunkSequences;
+    std::vector<std::vector<int>> most_gaps(static_cast<std::size_t>(chunks));
     forEachChunk(chunks, threads, [&](long chunk) {
-      const long to = std::min(nseq_, (chunk + 1) * kChunkSequences);
-      for (long i = chunk * kChunkSequences; i < to; ++i) {
-        const ResidueCode* row = st.prot.data() + i * st.num + st.istart;
-        std::uint32_t before = 0;
-        for (long b = 0; b < blocks_; ++b) {
+      std::vector<int>& most = most_gaps[static_cast<std::size_t>(chunk)];
+      most.assign(static_cast<std::size_t>(blocks_), 0);
+      const long from = chunk * kChunkSequences;
+      const long to = std::min(nseq_, from + kChunkSequences);
+      // Block by block, so that each block's cells of the chunk are written
+      // side by side.
+      std::uint32_t before[kChunkSequences] = {};
+      for (long b = 0; b < blocks_; ++b) {
+        const long end = std::min(ncols, (b + 1) * kBlock);
+        const long width = std::max(0L, end - b * kBlock);
+        int& gaps = most[static_cast<std::size_t>(b)];
+        for (long i = from; i < to; ++i) {
+          const ResidueCode* row = st.prot.data() + i * st.num + st.istart;
           std::uint64_t mask = 0;
-          const long end = std::min(ncols, (b + 1) * kBlock);
-          for (long c = b * kBlock; c < end; ++c) {
+          long c = b * kBlock;
+          for (; c + 8 <= end; c += 8) mask |= residuesOfEight(row + c) << (c % kBlock);
+          for (; c < end; ++c) {
             mask |= static_cast<std::uint64_t>(row[c] != kGapCode) << (c % kBlock);
           }
-          masks_[static_cast<std::size_t>(b * nseq_ + i)] = mask;
-          before_[static_cast<std::size_t>(b * nseq_ + i)] = before;
-          before += static_cast<std::uint32_t>(std::popcount(mask));
+          const std::size_t cell = static_cast<std::size_t>(b * nseq_ + i);
+          masks_[cell] = mask;
+          before_[cell] = before[i - from];
+          const int residues = std::popcount(mask);
+          before[i - from] += static_cast<std::uint32_t>(residues);
+          gaps = std::max(gaps, static_cast<int>(width) - residues);
         }
       }
     });
     gaps_before_.assign(static_cast<std::size_t>(blocks_ + 1), 0);
     for (long b = 0; b < blocks_; ++b) {
-      const long width = std::max(0L, std::min(ncols, (b + 1) * kBlock) - b * kBlock);
       int most = 0;
-      for (long i = 0; i < nseq_; ++i) {
-        most = std::max(most, static_cast<int>(width) -
-                                  std::popcount(masks_[static_cast<std::size_t>(b * nseq_ + i)]));
+      for (const std::vector<int>& part : most_gaps) {
+        most = std::max(most, part[static_cast<std::size_t>(b)]);
       }
       gaps_before_[static_cast<std::size_t>(b + 1)] =
           gaps_before_[static_cast<std::size_t>(b)] + most;
@@ -251,8 +279,8 @@ class ResidueCounts {
 
   long nseq_;
   long blocks_;  // one more than the stretch needs when its width is a multiple of 64
-  std::vector<std::uint64_t> masks_;  // by block, then sequence: bit c % 64 for a residue
-  std::vector<std::uint32_t> before_;
+  std::unique_ptr<std::uint64_t[]> masks_;  // by block, then sequence: bit c % 64 for a residue
+  std::unique_ptr<std::uint32_t[]> before_;
   std::vector<long> gaps_before_;  // by block: the sum of each earlier block's most gaps
 };
 
