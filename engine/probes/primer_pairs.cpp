@@ -294,11 +294,22 @@ long productOf(const ResidueCounts& counts, long sequence, const Primer& forward
   return size;
 }
 
-// Places per chunk of the primer search. A chunk's cores reach three
-// columns past its last place, into the next block of columns its coverage
-// columns gather (32 columns, family_columns.cpp), so a chunk of 32 places
-// gathered two blocks for one; four blocks' worth gather five.
-constexpr long kChunkPlaces = 128;
+// The chunks of the primer search, as the first place of each and the end:
+// 128 places, then 64 and last 32 near the stretch's end, so that the last
+// chunks the threads take are short and none waits long for another. A
+// chunk's cores reach three columns past its last place, into the next
+// block of columns its coverage columns gather (32 columns,
+// family_columns.cpp): a chunk of 32 places gathers two blocks for one,
+// one of 128 five for four.
+std::vector<long> placeChunks(long places) {
+  std::vector<long> starts{0};
+  for (long at = 0; at < places;) {
+    const long left = places - at;
+    at += std::min(left, left > 1024 ? 128L : (left > 256 ? 64L : 32L));
+    starts.push_back(at);
+  }
+  return starts;
+}
 
 // The threads the primer search may use: the run's, but no more than keeps
 // the chunks' working sets within a fifth of the residue matrix (or 64 MB).
@@ -452,9 +463,11 @@ void completePrimer(const RunState& st, const PrimerPairOptions& options, Primer
 PrimerSet findPrimers(const RunState& st, const PrimerPairOptions& options) {
   const long ncols = st.istop - st.istart;
   const long places = std::max(0L, ncols - kCoreColumns + 1);
-  const long chunks = (places + kChunkPlaces - 1) / kChunkPlaces;
+  const std::vector<long> starts = placeChunks(places);
+  const auto chunks = static_cast<long>(starts.size()) - 1;
   auto placesOf = [&](long chunk) {
-    return std::pair{chunk * kChunkPlaces, std::min(places, (chunk + 1) * kChunkPlaces)};
+    return std::pair{starts[static_cast<std::size_t>(chunk)],
+                     starts[static_cast<std::size_t>(chunk) + 1]};
   };
   // The clamps first, which are cheap: a place without one has no primer,
   // and their count gives every primer its row before any core is built.
