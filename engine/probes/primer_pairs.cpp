@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -176,9 +177,10 @@ class PrimerFinder {
 // the eight taken at once: a byte of the codes xor gaps is 0 at a gap, and
 // adding 0x7f to its low seven bits carries into the high bit for any other.
 std::uint64_t residuesOfEight(const ResidueCode* codes) {
-  // Byte k of x is code k on any machine; compilers make it one load.
+  // Byte k of x is code k, the lowest first.
   std::uint64_t x = 0;
-  for (int k = 0; k < 8; ++k) x |= std::uint64_t{static_cast<std::uint8_t>(codes[k])} << (8 * k);
+  std::memcpy(&x, codes, sizeof x);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   const std::uint64_t y = x ^ (kOnes * static_cast<std::uint8_t>(kGapCode));
@@ -207,18 +209,13 @@ class ResidueCounts {
     forEachChunk(chunks, threads, [&](long chunk) {
       std::vector<int>& most = most_gaps[static_cast<std::size_t>(chunk)];
       most.assign(static_cast<std::size_t>(blocks_), 0);
-      const long from = chunk * kChunkSequences;
-      const long to = std::min(nseq_, from + kChunkSequences);
-      // Block by block, so that each block's cells of the chunk are written
-      // side by side.
-      std::uint32_t before[kChunkSequences] = {};
-      for (long b = 0; b < blocks_; ++b) {
-        const long end = std::min(ncols, (b + 1) * kBlock);
-        const long width = std::max(0L, end - b * kBlock);
-        int& gaps = most[static_cast<std::size_t>(b)];
-        for (long i = from; i < to; ++i) {
-          const ResidueCode* row = st.prot.data() + i * st.num + st.istart;
+      const long to = std::min(nseq_, (chunk + 1) * kChunkSequences);
+      for (long i = chunk * kChunkSequences; i < to; ++i) {
+        const ResidueCode* row = st.prot.data() + i * st.num + st.istart;
+        std::uint32_t before = 0;
+        for (long b = 0; b < blocks_; ++b) {
           std::uint64_t mask = 0;
+          const long end = std::min(ncols, (b + 1) * kBlock);
           long c = b * kBlock;
           for (; c + 8 <= end; c += 8) mask |= residuesOfEight(row + c) << (c % kBlock);
           for (; c < end; ++c) {
@@ -226,10 +223,11 @@ class ResidueCounts {
           }
           const std::size_t cell = static_cast<std::size_t>(b * nseq_ + i);
           masks_[cell] = mask;
-          before_[cell] = before[i - from];
+          before_[cell] = before;
           const int residues = std::popcount(mask);
-          before[i - from] += static_cast<std::uint32_t>(residues);
-          gaps = std::max(gaps, static_cast<int>(width) - residues);
+          before += static_cast<std::uint32_t>(residues);
+          int& gaps = most[static_cast<std::size_t>(b)];
+          gaps = std::max(gaps, static_cast<int>(std::max(0L, end - b * kBlock)) - residues);
         }
       }
     });
