@@ -4,8 +4,10 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <iterator>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "engine/core/residue_codes.h"
 #include "engine/core/thread_pool.h"
@@ -78,21 +80,37 @@ bool growClamp(const RunState& st, const PrimerPairOptions& options, long inner,
   }
 }
 
+// Where a place may have a primer, before its core is built: the core's
+// first position in the stretch and the clamp that reaches the Tm.
+struct Clamp {
+  long start = 0;
+  long outer = 0;  // the clamp's far end
+  double tm = 0;
+};
+
+// The clamp of the primer whose core starts at position `start`; false
+// where there is none.
+bool clampOf(const RunState& st, const PrimerPairOptions& options, long start, bool reverse,
+             Clamp& clamp) {
+  for (long p = start; p < start + kCoreBases; ++p) {
+    if (gapPosition(st, p)) return false;
+  }
+  clamp.start = start;
+  return reverse ? growClamp(st, options, start + kCoreBases, 1, clamp.outer, clamp.tm)
+                 : growClamp(st, options, start - 1, -1, clamp.outer, clamp.tm);
+}
+
 class PrimerFinder {
  public:
   PrimerFinder(const RunState& st, const PrimerPairOptions& options)
       : st_(st), options_(options), columns_(st), builder_(st, columns_), matcher_(st) {}
 
-  // The primer whose core starts at position `start`; false where there is none.
-  bool primer(long start, bool reverse, Primer& out, std::vector<std::uint64_t>& matched) {
-    for (long p = start; p < start + kCoreBases; ++p) {
-      if (gapPosition(st_, p)) return false;
-    }
-    long outer = 0;
-    double clamp_tm = 0;
-    const bool grown = reverse ? growClamp(st_, options_, start + kCoreBases, 1, outer, clamp_tm)
-                               : growClamp(st_, options_, start - 1, -1, outer, clamp_tm);
-    if (!grown) return false;
+  // The primer of a place with a clamp, and in `matched` (words() words)
+  // the sequences its core matches.
+  void primer(const Clamp& clamp, bool reverse, Primer& out, std::uint64_t* matched) {
+    const long start = clamp.start;
+    const long outer = clamp.outer;
+    const double clamp_tm = clamp.tm;
     long core_matched = 0;
     const DegenerateProbe core =
         builder_.build(start, kCoreBases, options_.core_degeneracy, core_matched);
@@ -131,8 +149,10 @@ class PrimerFinder {
     // The sequences the core matches: in each of its columns, those holding
     // a residue code the core accepts there.
     const long words = columns_.words();
-    std::vector<std::uint64_t> all(static_cast<std::size_t>(words), ~std::uint64_t{0});
-    std::vector<std::uint64_t> column(static_cast<std::size_t>(words));
+    std::uint64_t* all = matched;
+    std::fill(all, all + words, ~std::uint64_t{0});
+    std::vector<std::uint64_t>& column = column_;
+    column.resize(static_cast<std::size_t>(words));
     for (long c = p.core_start; c < p.core_start + kCoreColumns; ++c) {
       std::fill(column.begin(), column.end(), 0);
       const std::uint32_t codes =
@@ -140,11 +160,8 @@ class PrimerFinder {
       for (std::uint32_t left = codes; left != 0; left &= left - 1) {
         unite(column.data(), columns_.holding(c, std::countr_zero(left)), words);
       }
-      for (long w = 0; w < words; ++w)
-        all[static_cast<std::size_t>(w)] &= column[static_cast<std::size_t>(w)];
+      for (long w = 0; w < words; ++w) all[w] &= column[static_cast<std::size_t>(w)];
     }
-    matched.insert(matched.end(), all.begin(), all.end());
-    return true;
   }
 
  private:
@@ -153,7 +170,24 @@ class PrimerFinder {
   FamilyColumns columns_;
   CoverageProbeBuilder builder_;
   ProbeMatcher matcher_;
+  std::vector<std::uint64_t> column_;
 };
+
+// Bit k set where the k-th of the eight codes from `codes` is not a gap,
+// the eight taken at once: a byte of the codes xor gaps is 0 at a gap, and
+// adding 0x7f to its low seven bits carries into the high bit for any other.
+std::uint64_t residuesOfEight(const ResidueCode* codes) {
+  // Byte k of x is code k, the lowest first.
+  std::uint64_t x = 0;
+  std::memcpy(&x, codes, sizeof x);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t y = x ^ (kOnes * static_cast<std::uint8_t>(kGapCode));
+  const std::uint64_t set = (((y & ~kHigh) + ~kHigh) | y) & kHigh;
+  // The high bit of byte k, moved to bit 8k by the shift, lands on bit 56 + k.
+  return ((set >> 7) * 0x0102040810204080ULL) >> 56;
+}
 
 // Each sequence's residues in the stretch as one bit per column, in blocks of
 // 64 columns with the count of its residues before each block; a block's
@@ -163,10 +197,18 @@ class ResidueCounts {
   ResidueCounts(const RunState& st, int threads)
       : nseq_(st.nseq), blocks_((st.istop - st.istart) / kBlock + 1) {
     const long ncols = st.istop - st.istart;
-    masks_.assign(static_cast<std::size_t>(blocks_ * nseq_), 0);
-    before_.assign(static_cast<std::size_t>(blocks_ * nseq_), 0);
+    // Every cell is written by the chunk of its sequence, so none is cleared
+    // first; each chunk keeps the most gaps of each block among its own
+    // sequences.
+    masks_ =
+        std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<std::size_t>(blocks_ * nseq_));
+    before_ =
+        std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(blocks_ * nseq_));
     const long chunks = (nseq_ + kChunkSequences - 1) / kChunkSequences;
+    std::vector<std::vector<int>> most_gaps(static_cast<std::size_t>(chunks));
     forEachChunk(chunks, threads, [&](long chunk) {
+      std::vector<int>& most = most_gaps[static_cast<std::size_t>(chunk)];
+      most.assign(static_cast<std::size_t>(blocks_), 0);
       const long to = std::min(nseq_, (chunk + 1) * kChunkSequences);
       for (long i = chunk * kChunkSequences; i < to; ++i) {
         const ResidueCode* row = st.prot.data() + i * st.num + st.istart;
@@ -174,22 +216,26 @@ class ResidueCounts {
         for (long b = 0; b < blocks_; ++b) {
           std::uint64_t mask = 0;
           const long end = std::min(ncols, (b + 1) * kBlock);
-          for (long c = b * kBlock; c < end; ++c) {
+          long c = b * kBlock;
+          for (; c + 8 <= end; c += 8) mask |= residuesOfEight(row + c) << (c % kBlock);
+          for (; c < end; ++c) {
             mask |= static_cast<std::uint64_t>(row[c] != kGapCode) << (c % kBlock);
           }
-          masks_[static_cast<std::size_t>(b * nseq_ + i)] = mask;
-          before_[static_cast<std::size_t>(b * nseq_ + i)] = before;
-          before += static_cast<std::uint32_t>(std::popcount(mask));
+          const std::size_t cell = static_cast<std::size_t>(b * nseq_ + i);
+          masks_[cell] = mask;
+          before_[cell] = before;
+          const int residues = std::popcount(mask);
+          before += static_cast<std::uint32_t>(residues);
+          int& gaps = most[static_cast<std::size_t>(b)];
+          gaps = std::max(gaps, static_cast<int>(std::max(0L, end - b * kBlock)) - residues);
         }
       }
     });
     gaps_before_.assign(static_cast<std::size_t>(blocks_ + 1), 0);
     for (long b = 0; b < blocks_; ++b) {
-      const long width = std::max(0L, std::min(ncols, (b + 1) * kBlock) - b * kBlock);
       int most = 0;
-      for (long i = 0; i < nseq_; ++i) {
-        most = std::max(most, static_cast<int>(width) -
-                                  std::popcount(masks_[static_cast<std::size_t>(b * nseq_ + i)]));
+      for (const std::vector<int>& part : most_gaps) {
+        most = std::max(most, part[static_cast<std::size_t>(b)]);
       }
       gaps_before_[static_cast<std::size_t>(b + 1)] =
           gaps_before_[static_cast<std::size_t>(b)] + most;
@@ -231,8 +277,8 @@ class ResidueCounts {
 
   long nseq_;
   long blocks_;  // one more than the stretch needs when its width is a multiple of 64
-  std::vector<std::uint64_t> masks_;  // by block, then sequence: bit c % 64 for a residue
-  std::vector<std::uint32_t> before_;
+  std::unique_ptr<std::uint64_t[]> masks_;  // by block, then sequence: bit c % 64 for a residue
+  std::unique_ptr<std::uint32_t[]> before_;
   std::vector<long> gaps_before_;  // by block: the sum of each earlier block's most gaps
 };
 
@@ -246,9 +292,22 @@ long productOf(const ResidueCounts& counts, long sequence, const Primer& forward
   return size;
 }
 
-// Places per chunk of the primer search: 32 columns' worth, so that the few
-// columns a chunk's coverage columns gather again at its start cost little.
-constexpr long kChunkPlaces = 32;
+// The chunks of the primer search, as the first place of each and the end:
+// 128 places, then 64 and last 32 near the stretch's end, so that the last
+// chunks the threads take are short and none waits long for another. A
+// chunk's cores reach three columns past its last place, into the next
+// block of columns its coverage columns gather (32 columns,
+// family_columns.cpp): a chunk of 32 places gathers two blocks for one,
+// one of 128 five for four.
+std::vector<long> placeChunks(long places) {
+  std::vector<long> starts{0};
+  for (long at = 0; at < places;) {
+    const long left = places - at;
+    at += std::min(left, left > 1024 ? 128L : (left > 256 ? 64L : 32L));
+    starts.push_back(at);
+  }
+  return starts;
+}
 
 // The threads the primer search may use: the run's, but no more than keeps
 // the chunks' working sets within a fifth of the residue matrix (or 64 MB).
@@ -402,34 +461,73 @@ void completePrimer(const RunState& st, const PrimerPairOptions& options, Primer
 PrimerSet findPrimers(const RunState& st, const PrimerPairOptions& options) {
   const long ncols = st.istop - st.istart;
   const long places = std::max(0L, ncols - kCoreColumns + 1);
-  const long chunks = (places + kChunkPlaces - 1) / kChunkPlaces;
-  // Each chunk's primers, forward and reverse, in the order of their places;
-  // every core is built once, by the chunk that holds its place.
-  std::vector<PrimerSet> parts(static_cast<std::size_t>(chunks));
-  forEachChunk(chunks, finderThreads(st), [&](long chunk) {
-    PrimerFinder finder(st, options);
-    PrimerSet& part = parts[static_cast<std::size_t>(chunk)];
-    const long to = std::min(places, (chunk + 1) * kChunkPlaces);
-    for (long a = chunk * kChunkPlaces; a < to; ++a) {
-      Primer forward;
-      if (finder.primer(3 * a, false, forward, part.forward_matched))
-        part.forward.push_back(std::move(forward));
-      Primer reverse;
-      if (finder.primer(3 * a + 1, true, reverse, part.reverse_matched))
-        part.reverse.push_back(std::move(reverse));
+  const std::vector<long> starts = placeChunks(places);
+  const auto chunks = static_cast<long>(starts.size()) - 1;
+  auto placesOf = [&](long chunk) {
+    return std::pair{starts[static_cast<std::size_t>(chunk)],
+                     starts[static_cast<std::size_t>(chunk) + 1]};
+  };
+  // The clamps first, which are cheap: a place without one has no primer,
+  // and their count gives every primer its row before any core is built.
+  std::vector<std::vector<Clamp>> forward_clamps(static_cast<std::size_t>(chunks));
+  std::vector<std::vector<Clamp>> reverse_clamps(static_cast<std::size_t>(chunks));
+  forEachChunk(chunks, threadCount(st.threads), [&](long chunk) {
+    const auto [from, to] = placesOf(chunk);
+    for (long a = from; a < to; ++a) {
+      Clamp clamp;
+      if (clampOf(st, options, 3 * a, false, clamp))
+        forward_clamps[static_cast<std::size_t>(chunk)].push_back(clamp);
+      if (clampOf(st, options, 3 * a + 1, true, clamp))
+        reverse_clamps[static_cast<std::size_t>(chunk)].push_back(clamp);
     }
   });
+  std::vector<std::size_t> forward_at(static_cast<std::size_t>(chunks) + 1, 0);
+  std::vector<std::size_t> reverse_at(static_cast<std::size_t>(chunks) + 1, 0);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(chunks); ++k) {
+    forward_at[k + 1] = forward_at[k] + forward_clamps[k].size();
+    reverse_at[k + 1] = reverse_at[k] + reverse_clamps[k].size();
+  }
   PrimerSet set;
   set.words = (st.nseq + 63) / 64;
-  for (PrimerSet& part : parts) {
-    std::move(part.forward.begin(), part.forward.end(), std::back_inserter(set.forward));
-    std::move(part.reverse.begin(), part.reverse.end(), std::back_inserter(set.reverse));
-    set.forward_matched.insert(set.forward_matched.end(), part.forward_matched.begin(),
-                               part.forward_matched.end());
-    set.reverse_matched.insert(set.reverse_matched.end(), part.reverse_matched.begin(),
-                               part.reverse_matched.end());
-    part = PrimerSet();
-  }
+  const auto words = static_cast<std::size_t>(set.words);
+  set.forward.resize(forward_at.back());
+  set.reverse.resize(reverse_at.back());
+  set.forward_matched.resize(forward_at.back() * words);
+  set.reverse_matched.resize(reverse_at.back() * words);
+
+  // The finders are kept from chunk to chunk, one per thread at most, so
+  // that their column blocks and the builder's room are allocated once; a
+  // core is the same whichever finder builds it. Each core is built once,
+  // by the chunk that holds its place, a place's forward core before its
+  // reverse one, which share their columns' words.
+  std::mutex finders_mutex;
+  std::vector<std::unique_ptr<PrimerFinder>> finders;
+  forEachChunk(chunks, finderThreads(st), [&](long chunk) {
+    std::unique_ptr<PrimerFinder> taken;
+    {
+      const std::lock_guard<std::mutex> lock(finders_mutex);
+      if (!finders.empty()) {
+        taken = std::move(finders.back());
+        finders.pop_back();
+      }
+    }
+    if (taken == nullptr) taken = std::make_unique<PrimerFinder>(st, options);
+    const auto k = static_cast<std::size_t>(chunk);
+    const std::vector<Clamp>& forward = forward_clamps[k];
+    const std::vector<Clamp>& reverse = reverse_clamps[k];
+    std::size_t f = 0, r = 0;
+    while (f < forward.size() || r < reverse.size()) {
+      if (f < forward.size() && (r == reverse.size() || forward[f].start < reverse[r].start)) {
+        const std::size_t row = forward_at[k] + f;
+        taken->primer(forward[f++], false, set.forward[row], &set.forward_matched[row * words]);
+      } else {
+        const std::size_t row = reverse_at[k] + r;
+        taken->primer(reverse[r++], true, set.reverse[row], &set.reverse_matched[row * words]);
+      }
+    }
+    const std::lock_guard<std::mutex> lock(finders_mutex);
+    finders.push_back(std::move(taken));
+  });
   return set;
 }
 
@@ -538,25 +636,42 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
   // Each chunk keeps its best max_pairs, which hold every pair of the best
   // max_pairs overall; a pair matching fewer sequences than a chunk's
   // max_pairs-th cannot rank among them, so the count a chunk needs rises.
+  // The same pass finds, for the note of a table without pairs, the
+  // largest joint count of a pair meeting the other rules: until some chunk
+  // keeps a pair, each pair is counted as far as it may beat the largest
+  // so far, which only grows, so the largest is the same whatever the
+  // order; a pair is kept by the count its chunk needs alone, so what the
+  // chunks keep is the same as without it.
+  std::atomic<long> most{0};
+  std::atomic<bool> any_kept{false};
   std::vector<std::vector<Candidate>> kept(static_cast<std::size_t>(chunks));
   forEachChunk(chunks, threads, [&](long chunk) {
     std::vector<Candidate>& best = kept[static_cast<std::size_t>(chunk)];
     long need = needed;
+    auto counted = [&] {
+      return any_kept.load(std::memory_order_relaxed)
+                 ? need
+                 : std::min(need, most.load(std::memory_order_relaxed) + 1);
+    };
     const auto [from, to] = chunkOrder(chunk);
     for (std::size_t k = from; k < to; ++k) {
       const std::size_t fi = order[k];
-      if (forward[fi].core_matched < need) break;
-      eachPartner(
-          fi, [&] { return need; },
-          [&](std::size_t ri) {
-            Candidate c{};
-            if (!tryPair(fi, ri, need, c)) return;
-            best.push_back(c);
-            if (static_cast<long>(best.size()) >= 2 * options.max_pairs) {
-              keepBest(best, options.max_pairs, ranking);
-              need = std::max(need, best.back().joint_matched);
-            }
-          });
+      if (forward[fi].core_matched < counted()) break;
+      eachPartner(fi, counted, [&](std::size_t ri) {
+        Candidate c{};
+        if (!tryPair(fi, ri, counted(), c)) return;
+        long seen = most.load(std::memory_order_relaxed);
+        while (c.joint_matched > seen &&
+               !most.compare_exchange_weak(seen, c.joint_matched, std::memory_order_relaxed)) {
+        }
+        if (c.joint_matched < need) return;
+        any_kept.store(true, std::memory_order_relaxed);
+        best.push_back(c);
+        if (static_cast<long>(best.size()) >= 2 * options.max_pairs) {
+          keepBest(best, options.max_pairs, ranking);
+          need = std::max(need, best.back().joint_matched);
+        }
+      });
     }
   });
   std::vector<Candidate> found;
@@ -564,26 +679,6 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
     found.insert(found.end(), part.begin(), part.end());
 
   if (found.empty()) {
-    // The largest joint count of a pair meeting the other rules: a pair
-    // counts only when it beats the best found so far by any chunk, and
-    // the best only grows, so the largest is the same whatever the order.
-    std::atomic<long> most{0};
-    forEachChunk(chunks, threads, [&](long chunk) {
-      auto need = [&] { return most.load(std::memory_order_relaxed) + 1; };
-      const auto [from, to] = chunkOrder(chunk);
-      for (std::size_t k = from; k < to; ++k) {
-        const std::size_t fi = order[k];
-        if (forward[fi].core_matched < need()) break;
-        eachPartner(fi, need, [&](std::size_t ri) {
-          Candidate c{};
-          if (!tryPair(fi, ri, need(), c)) return;
-          long seen = most.load(std::memory_order_relaxed);
-          while (c.joint_matched > seen &&
-                 !most.compare_exchange_weak(seen, c.joint_matched, std::memory_order_relaxed)) {
-          }
-        });
-      }
-    });
     result.best_other_joint = most.load();
     return result;
   }
