@@ -46,14 +46,20 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
   // in order, so that each part holds its sequences in order. The keys are
   // made twice rather than kept: at a million sequences they would weigh
   // megabytes beside the matrix.
-  auto keyOf = [&](long i, std::uint64_t& key) {
-    key = 0;
-    bool gap = false;
+  // The keys of `n` (at most kKeyBlock) sequences from `from`, column by
+  // column so that the loops run over many sequences at once; a gap in any
+  // column sets the key's top bit, which no key of codes reaches (five bits
+  // for each of at most kPackedColumns columns).
+  constexpr long kKeyBlock = 256;
+  constexpr std::uint64_t kGapped = std::uint64_t{1} << 63;
+  auto keysOf = [&](long from, long n, std::uint64_t* keys) {
+    std::fill(keys, keys + n, 0);
     for (const std::uint8_t* column : codes) {
-      key = key << 5 | column[i];
-      gap = gap || column[i] == kGapCode;
+      const std::uint8_t* c = column + from;
+      for (long i = 0; i < n; ++i) {
+        keys[i] = keys[i] << 5 | (keys[i] & kGapped) | c[i] | (c[i] == kGapCode ? kGapped : 0);
+      }
     }
-    return !gap;
   };
   part_counts_.assign(static_cast<std::size_t>(slices * kParts), 0);
   first_counts_.resize(static_cast<std::size_t>(nseq));
@@ -62,9 +68,13 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     const long from = slice * kSliceSequences;
     const long to = std::min(nseq, from + kSliceSequences);
     std::fill(first_counts_.begin() + from, first_counts_.begin() + to, 0);
-    std::uint64_t key = 0;
-    for (long i = from; i < to; ++i) {
-      if (keyOf(i, key)) ++counts[hashOf(key) >> (64 - kPartBits)];
+    std::uint64_t keys[kKeyBlock];
+    for (long block = from; block < to; block += kKeyBlock) {
+      const long n = std::min(kKeyBlock, to - block);
+      keysOf(block, n, keys);
+      for (long i = 0; i < n; ++i) {
+        if ((keys[i] & kGapped) == 0) ++counts[hashOf(keys[i]) >> (64 - kPartBits)];
+      }
     }
   });
   std::vector<long> part_start(static_cast<std::size_t>(kParts) + 1, 0);
@@ -84,12 +94,16 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     long* next = at.data() + slice * kParts;
     const long from = slice * kSliceSequences;
     const long to = std::min(nseq, from + kSliceSequences);
-    std::uint64_t key = 0;
-    for (long i = from; i < to; ++i) {
-      if (!keyOf(i, key)) continue;
-      const long at_part = next[hashOf(key) >> (64 - kPartBits)]++;
-      part_keys_[static_cast<std::size_t>(at_part)] = key;
-      part_sequences_[static_cast<std::size_t>(at_part)] = static_cast<std::uint32_t>(i);
+    std::uint64_t keys[kKeyBlock];
+    for (long block = from; block < to; block += kKeyBlock) {
+      const long n = std::min(kKeyBlock, to - block);
+      keysOf(block, n, keys);
+      for (long i = 0; i < n; ++i) {
+        if ((keys[i] & kGapped) != 0) continue;
+        const long at_part = next[hashOf(keys[i]) >> (64 - kPartBits)]++;
+        part_keys_[static_cast<std::size_t>(at_part)] = keys[i];
+        part_sequences_[static_cast<std::size_t>(at_part)] = static_cast<std::uint32_t>(block + i);
+      }
     }
   });
 
