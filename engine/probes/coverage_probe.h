@@ -164,8 +164,8 @@ class CoverageProbeBuilder {
   std::vector<std::uint64_t> before_;
   // What groupWordsBySlices keeps from window to window: the gap-free
   // sequences' keys and numbers by part of the keys' hash, the count of the
-  // word each sequence is the first of (0 for none), and per slice of the
-  // sequences its count in each part.
+  // word of several sequences each sequence is the first of (0 for none),
+  // and per slice of the sequences its count in each part.
   std::vector<std::uint64_t> part_keys_;
   std::vector<std::uint32_t> part_sequences_;
   std::vector<std::uint32_t> first_counts_;

@@ -140,11 +140,6 @@ void FamilyColumns::select(long column, std::uint32_t codes, long first_word, lo
   uniteSelected(b.codes.data() + k * nseq_, nseq_, codes, first_word, end_word, into);
 }
 
-const std::uint8_t* FamilyColumns::gathered(long column) const {
-  return blocks_[static_cast<std::size_t>(column / block_columns_)]->codes.data() +
-         (column % block_columns_) * nseq_;
-}
-
 const std::uint8_t* FamilyColumns::codes(long column) {
   return block(column).codes.data() + (column % block_columns_) * nseq_;
 }

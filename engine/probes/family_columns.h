@@ -54,16 +54,12 @@ class FamilyColumns {
 
   // into[w - first_word] gains, for w from first_word to end_word - 1, the
   // sequences of word w whose code in that column is among `codes` (bit r
-  // for code r):
-  // the union of holding() over those codes, without the bit sets when
-  // there are none. The column must have been gathered (by codes() or
-  // present()) since keepOnly last dropped it.
+  // for code r): the union of holding() over those codes, made from the
+  // codes where there are no bit sets. The column must have been gathered
+  // (by codes() or present()) since keepOnly last dropped it; select() may
+  // then be called from several threads at once.
   void select(long column, std::uint32_t codes, long first_word, long end_word,
               std::uint64_t* into) const;
-
-  // The codes of that column as codes() gives them, for a column gathered
-  // as for select().
-  const std::uint8_t* gathered(long column) const;
 
  private:
   struct Block;
