@@ -114,4 +114,120 @@ bool forEachChunk(long chunks, int threads, const std::function<void(long)>& wor
   return !run.stopped();
 }
 
+namespace {
+
+// How long a helper or the caller looks for the next round or the end of
+// this one before it sleeps: a window's rounds follow each other within a
+// few microseconds, and waking a sleeping thread costs more than that.
+// About 50 microseconds, yielding now and then to the threads of a loaded
+// machine.
+constexpr int kSpins = 1024;
+
+void pause(int spin) {
+  if (spin % 128 == 127) {
+    std::this_thread::yield();
+    return;
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+ThreadTeam::ThreadTeam(int threads) {
+  for (int t = 1; t < threads; ++t) {
+    try {
+      helpers_.emplace_back([this] { help(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+}
+
+ThreadTeam::~ThreadTeam() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    leaving_.store(true);
+  }
+  wake_.notify_all();
+  helpers_.clear();  // joins them
+}
+
+void ThreadTeam::help() {
+  std::uint64_t seen = 0;
+  while (true) {
+    bool started = false;
+    for (int spin = 0; spin < kSpins && !started; ++spin) {
+      started = round_.load(std::memory_order_acquire) != seen || leaving_.load();
+      if (!started) pause(spin);
+    }
+    if (!started) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return leaving_.load() || round_.load() != seen; });
+    }
+    if (leaving_.load()) return;
+    seen = round_.load(std::memory_order_acquire);
+    takeChunks();
+    if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finished_.notify_one();
+    }
+  }
+}
+
+void ThreadTeam::takeChunks() {
+  while (!failed_.load(std::memory_order_relaxed)) {
+    const long chunk = next_.fetch_add(1, std::memory_order_relaxed);
+    if (chunk >= chunks_) return;
+    try {
+      (*work_)(chunk);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(error_mutex_);
+      if (error_ == nullptr || chunk < error_chunk_) {
+        error_ = std::current_exception();
+        error_chunk_ = chunk;
+      }
+      failed_.store(true);
+    }
+  }
+}
+
+void ThreadTeam::run(long chunks, const std::function<void(long)>& work) {
+  if (chunks <= 0) return;
+  if (helpers_.empty() || chunks == 1) {
+    for (long chunk = 0; chunk < chunks; ++chunk) work(chunk);
+    return;
+  }
+  work_ = &work;
+  chunks_ = chunks;
+  next_.store(0, std::memory_order_relaxed);
+  failed_.store(false, std::memory_order_relaxed);
+  error_ = nullptr;
+  busy_.store(static_cast<int>(helpers_.size()), std::memory_order_relaxed);
+  {
+    // Under the lock, so that a helper between its last look and its sleep
+    // cannot miss the round.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    round_.fetch_add(1, std::memory_order_release);
+  }
+  wake_.notify_all();
+  takeChunks();
+  bool finished = false;
+  for (int spin = 0; spin < kSpins && !finished; ++spin) {
+    finished = busy_.load(std::memory_order_acquire) == 0;
+    if (!finished) pause(spin);
+  }
+  if (!finished) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return busy_.load(std::memory_order_acquire) == 0; });
+  }
+  work_ = nullptr;
+  if (error_ != nullptr) {
+    std::exception_ptr error = error_;
+    error_ = nullptr;
+    std::rethrow_exception(error);
+  }
+}
+
 }  // namespace tarvelin

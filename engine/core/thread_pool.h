@@ -5,7 +5,14 @@
 // number of threads.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace tarvelin {
 
@@ -29,5 +36,48 @@ int threadCount(int requested);
 // every thread has stopped.
 bool forEachChunk(long chunks, int threads, const std::function<void(long)>& work,
                   const std::function<bool(long)>& done = {});
+
+// Threads kept for many short rounds of work, where starting threads for
+// each round (as forEachChunk does) would cost more than the round: the
+// rounds of one window of a family of a million sequences, each split by
+// slices of the sequences. A team is used from one thread at a time.
+class ThreadTeam {
+ public:
+  // Up to `threads` threads (at least 1), the calling thread of each round
+  // among them; helpers that cannot be started leave their share to the
+  // others.
+  explicit ThreadTeam(int threads);
+  ~ThreadTeam();
+  ThreadTeam(const ThreadTeam&) = delete;
+  ThreadTeam& operator=(const ThreadTeam&) = delete;
+
+  int threads() const { return static_cast<int>(helpers_.size()) + 1; }
+
+  // Calls work(chunk) for every chunk from 0 to chunks - 1 on the team and
+  // returns when all have returned. When a call throws, no further chunk is
+  // started and the exception of the lowest chunk that threw is thrown again
+  // here once the round has stopped.
+  void run(long chunks, const std::function<void(long)>& work);
+
+ private:
+  void help();
+  void takeChunks();
+
+  std::vector<std::jthread> helpers_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;
+  std::atomic<std::uint64_t> round_{0};  // counts the rounds started
+  std::atomic<bool> leaving_{false};
+  std::atomic<int> busy_{0};  // helpers still in the round
+  // The round's work, read by the helpers while busy_ counts them.
+  const std::function<void(long)>* work_ = nullptr;
+  long chunks_ = 0;
+  std::atomic<long> next_{0};
+  std::atomic<bool> failed_{false};
+  std::mutex error_mutex_;
+  std::exception_ptr error_;
+  long error_chunk_ = 0;
+};
 
 }  // namespace tarvelin

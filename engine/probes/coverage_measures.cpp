@@ -7,6 +7,7 @@
 
 #include "engine/calculation/ambiguity_codes.h"
 #include "engine/core/residue_codes.h"
+#include "engine/core/thread_pool.h"
 #include "engine/probes/sequence_bit_sets.h"
 
 namespace tarvelin {
@@ -20,6 +21,85 @@ constexpr int kNever = 1 << 12;
 void uniteBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict a,
                const std::uint64_t* __restrict b, long words) {
   for (long w = 0; w < words; ++w) into[w] |= a[w] & b[w];
+}
+
+// The q of each residue code in one touched column (see expectedCoverage).
+std::array<double, kResidueCodes> qOfColumn(const PreferredCodons& codons, const TouchedColumn& t,
+                                            const BaseSet* sets) {
+  std::array<double, kResidueCodes> qk;
+  qk.fill(0);
+  for (int r = 0; r < kGapCode; ++r) {
+    for (const PreferredCodon& codon : codons.of[r]) {
+      bool agrees = true;
+      for (int l = t.first; agrees && l <= t.last; ++l) {
+        agrees = (sets[t.offset + l] & (1u << codon.bases[l])) != 0;
+      }
+      if (agrees) qk[static_cast<std::size_t>(r)] += static_cast<double>(codon.preference);
+    }
+  }
+  for (const int ambiguous : {kCodeB, kCodeZ, kCodeJ, kCodeX}) {
+    const std::uint32_t may_be = possibleResidues(ambiguous);
+    double sum = 0;
+    for (std::uint32_t left = may_be; left != 0; left &= left - 1) {
+      sum += qk[static_cast<std::size_t>(std::countr_zero(left))];
+    }
+    qk[static_cast<std::size_t>(ambiguous)] = sum / std::popcount(may_be);
+  }
+  return qk;
+}
+
+// The least mismatches of each residue code's codons in one touched
+// column, kNever for a code without a codon or with a mismatch where
+// inClamp(window position) holds (see matchedWithMismatches).
+template <class InClamp>
+std::array<int, kResidueCodes> leastOfColumn(const PreferredCodons& codons, const TouchedColumn& t,
+                                             const BaseSet* sets, const InClamp& inClamp) {
+  std::array<int, kResidueCodes> least;
+  least.fill(kNever);
+  for (int r = 0; r < kGapCode; ++r) {
+    for (const PreferredCodon& codon : codons.of[r]) {
+      int count = 0;
+      for (int l = t.first; l <= t.last; ++l) {
+        const long p = t.offset + l;
+        if ((sets[p] & (1u << codon.bases[l])) != 0) continue;
+        count += inClamp(p) ? kNever : 1;
+      }
+      least[r] = std::min(least[r], std::min(count, kNever));
+    }
+  }
+  for (const int ambiguous : {kCodeB, kCodeZ, kCodeJ, kCodeX}) {
+    for (std::uint32_t left = possibleResidues(ambiguous); left != 0; left &= left - 1) {
+      least[ambiguous] = std::min(least[ambiguous], least[std::countr_zero(left)]);
+    }
+  }
+  return least;
+}
+
+// Words of the bit sets (64 sequences each) a slice of windowCoverage takes.
+constexpr long kSliceWords = 256;
+
+// The sequences of `have` (by mismatches needed, 0 to most, over `words`
+// words) that still need at most `most` once a column needs least[code]
+// more, into `after`; `need` is room for one set.
+void addColumn(const FamilyColumns& columns, long column,
+               const std::array<int, kResidueCodes>& least, int most, long from, long to,
+               std::vector<std::vector<std::uint64_t>>& have,
+               std::vector<std::vector<std::uint64_t>>& after, std::vector<std::uint64_t>& need) {
+  for (auto& set : after) std::fill(set.begin(), set.end(), 0);
+  for (int m = 0; m <= most; ++m) {
+    std::uint32_t with_m = 0;
+    for (int r = 0; r < kResidueCodes; ++r) {
+      if (least[static_cast<std::size_t>(r)] == m) with_m |= 1u << r;
+    }
+    if (with_m == 0) continue;
+    std::fill(need.begin(), need.end(), 0);
+    columns.select(column, with_m, from, to, need.data());
+    for (int j = 0; j + m <= most; ++j) {
+      uniteBoth(after[static_cast<std::size_t>(j + m)].data(),
+                have[static_cast<std::size_t>(j)].data(), need.data(), to - from);
+    }
+  }
+  std::swap(have, after);
 }
 
 }  // namespace
@@ -38,24 +118,7 @@ double expectedCoverage(FamilyColumns& columns, const PreferredCodons& codons, l
   for (std::size_t k = 0; k < touched.size(); ++k) {
     const TouchedColumn& t = touched[k];
     std::array<double, kResidueCodes>& qk = q[k];
-    qk.fill(0);
-    for (int r = 0; r < kGapCode; ++r) {
-      for (const PreferredCodon& codon : codons.of[r]) {
-        bool agrees = true;
-        for (int l = t.first; agrees && l <= t.last; ++l) {
-          agrees = (sets[t.offset + l] & (1u << codon.bases[l])) != 0;
-        }
-        if (agrees) qk[static_cast<std::size_t>(r)] += static_cast<double>(codon.preference);
-      }
-    }
-    for (const int ambiguous : {kCodeB, kCodeZ, kCodeJ, kCodeX}) {
-      const std::uint32_t may_be = possibleResidues(ambiguous);
-      double sum = 0;
-      for (std::uint32_t left = may_be; left != 0; left &= left - 1) {
-        sum += qk[static_cast<std::size_t>(std::countr_zero(left))];
-      }
-      qk[static_cast<std::size_t>(ambiguous)] = sum / std::popcount(may_be);
-    }
+    qk = qOfColumn(codons, t, sets);
     std::uint64_t* bits = accepted.data() + k * static_cast<std::size_t>(words);
     for (int r = 0; r < kResidueCodes; ++r) {
       if (!(qk[static_cast<std::size_t>(r)] > 0)) continue;
@@ -99,24 +162,7 @@ long matchedWithMismatches(FamilyColumns& columns, const PreferredCodons& codons
   std::vector<std::vector<std::uint64_t>> next = within;
   std::vector<std::uint64_t> needing(static_cast<std::size_t>(words));
   for (const TouchedColumn& t : touched) {
-    int least[kResidueCodes];
-    std::fill(std::begin(least), std::end(least), kNever);
-    for (int r = 0; r < kGapCode; ++r) {
-      for (const PreferredCodon& codon : codons.of[r]) {
-        int count = 0;
-        for (int l = t.first; l <= t.last; ++l) {
-          const long p = t.offset + l;
-          if ((sets[p] & (1u << codon.bases[l])) != 0) continue;
-          count += inClamp(p) ? kNever : 1;
-        }
-        least[r] = std::min(least[r], std::min(count, kNever));
-      }
-    }
-    for (const int ambiguous : {kCodeB, kCodeZ, kCodeJ, kCodeX}) {
-      for (std::uint32_t left = possibleResidues(ambiguous); left != 0; left &= left - 1) {
-        least[ambiguous] = std::min(least[ambiguous], least[std::countr_zero(left)]);
-      }
-    }
+    const std::array<int, kResidueCodes> least = leastOfColumn(codons, t, sets, inClamp);
     for (auto& set : next) std::fill(set.begin(), set.end(), 0);
     for (int m = 0; m <= most; ++m) {
       std::fill(needing.begin(), needing.end(), 0);
@@ -142,6 +188,89 @@ long matchedWithMismatches(FamilyColumns& columns, const PreferredCodons& codons
   // The bits past the last sequence, set in within[0] at the start, are
   // cleared by the first column: no code holds them.
   return count;
+}
+
+WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
+                              const BaseSet* sets, long length, int mismatches, int clamp3,
+                              ThreadTeam& team) {
+  const std::vector<TouchedColumn> touched = touchedColumns(start, length);
+  columns.keepOnly(touched.front().column, touched.back().column);
+  const long nseq = columns.sequences();
+  const long words = columns.words();
+  const std::size_t ncol = touched.size();
+  std::vector<std::array<double, kResidueCodes>> q(ncol);
+  std::vector<std::array<int, kResidueCodes>> forward(ncol);
+  std::vector<std::array<int, kResidueCodes>> reverse(ncol);
+  std::vector<const std::uint8_t*> codes(ncol);
+  std::vector<std::uint32_t> above(ncol, 0);  // the codes whose q is above 0
+  auto inForwardClamp = [&](long p) { return p >= length - clamp3; };
+  auto inReverseClamp = [&](long p) { return p < clamp3; };
+  for (std::size_t k = 0; k < ncol; ++k) {
+    q[k] = qOfColumn(codons, touched[k], sets);
+    forward[k] = leastOfColumn(codons, touched[k], sets, inForwardClamp);
+    reverse[k] = leastOfColumn(codons, touched[k], sets, inReverseClamp);
+    codes[k] = columns.codes(touched[k].column);
+    for (int r = 0; r < kResidueCodes; ++r) {
+      if (q[k][static_cast<std::size_t>(r)] > 0) above[k] |= 1u << r;
+    }
+  }
+  const int most = std::min(mismatches, 3 * static_cast<int>(ncol));
+  const long slices = (words + kSliceWords - 1) / kSliceWords;
+  // Each slice's products of the sequences whose every q is above 0, in
+  // order, and its counts; the products are then added in the order of the
+  // sequences, as expectedCoverage adds them.
+  std::vector<std::vector<double>> products(static_cast<std::size_t>(slices));
+  std::vector<long> forward_counts(static_cast<std::size_t>(slices), 0);
+  std::vector<long> reverse_counts(static_cast<std::size_t>(slices), 0);
+  team.run(slices, [&](long slice) {
+    const long from = slice * kSliceWords;
+    const long to = std::min(words, from + kSliceWords);
+    const std::size_t n = static_cast<std::size_t>(to - from);
+    std::vector<std::uint64_t> some(n, ~std::uint64_t{0});
+    std::vector<std::uint64_t> need(n);
+    for (std::size_t k = 0; k < ncol; ++k) {
+      std::fill(need.begin(), need.end(), 0);
+      columns.select(touched[k].column, above[k], from, to, need.data());
+      for (std::size_t w = 0; w < n; ++w) some[w] &= need[w];
+    }
+    std::vector<double>& out = products[static_cast<std::size_t>(slice)];
+    for (long w = from; w < to; ++w) {
+      for (std::uint64_t left = some[static_cast<std::size_t>(w - from)]; left != 0;
+           left &= left - 1) {
+        const long i = 64 * w + std::countr_zero(left);
+        double product = 1;
+        for (std::size_t k = 0; k < ncol; ++k) product *= q[k][codes[k][i]];
+        out.push_back(product);
+      }
+    }
+    for (const bool is_forward : {true, false}) {
+      const auto& least = is_forward ? forward : reverse;
+      std::vector<std::vector<std::uint64_t>> have(static_cast<std::size_t>(most) + 1,
+                                                   std::vector<std::uint64_t>(n, 0));
+      std::fill(have[0].begin(), have[0].end(), ~std::uint64_t{0});
+      std::vector<std::vector<std::uint64_t>> after = have;
+      for (std::size_t k = 0; k < ncol; ++k) {
+        addColumn(columns, touched[k].column, least[k], most, from, to, have, after, need);
+      }
+      long count = 0;
+      for (const auto& set : have) {
+        const std::uint64_t* one = set.data();
+        count += countInAll(&one, 1, to - from);
+      }
+      (is_forward ? forward_counts : reverse_counts)[static_cast<std::size_t>(slice)] = count;
+    }
+  });
+  WindowCoverage coverage;
+  double sum = 0;
+  for (const std::vector<double>& out : products) {
+    for (const double product : out) sum += product;
+  }
+  coverage.expected = nseq > 0 ? sum / static_cast<double>(nseq) : 0;
+  for (long slice = 0; slice < slices; ++slice) {
+    coverage.forward += forward_counts[static_cast<std::size_t>(slice)];
+    coverage.reverse += reverse_counts[static_cast<std::size_t>(slice)];
+  }
+  return coverage;
 }
 
 }  // namespace tarvelin

@@ -11,6 +11,8 @@
 
 namespace tarvelin {
 
+class ThreadTeam;  // engine/core/thread_pool.h
+
 // The mean over all sequences of the product over the touched columns of
 // q(s, c): the sum of the preferences of the codons of s's residue at c that
 // agree with the probe at c's positions inside the window; an ambiguity code
@@ -32,5 +34,19 @@ enum class PrimerEnd { Forward, Reverse };
 long matchedWithMismatches(FamilyColumns& columns, const PreferredCodons& codons, long start,
                            const BaseSet* sets, long length, int mismatches, int clamp3,
                            PrimerEnd end);
+
+// The three at once for a family too large for a window per thread:
+// expectedCoverage, and matchedWithMismatches at the forward and the
+// reverse end, each the same as alone, counted by slices of the sequences
+// on `team` in one round (the columns made with the same team; the products
+// are added in the order of the sequences all the same).
+struct WindowCoverage {
+  double expected = 0;
+  long forward = 0;
+  long reverse = 0;
+};
+WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
+                              const BaseSet* sets, long length, int mismatches, int clamp3,
+                              ThreadTeam& team);
 
 }  // namespace tarvelin

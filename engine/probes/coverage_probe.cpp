@@ -9,6 +9,7 @@
 
 #include "engine/calculation/ambiguity_codes.h"
 #include "engine/core/residue_codes.h"
+#include "engine/core/thread_pool.h"
 #include "engine/probes/sequence_bit_sets.h"
 
 namespace tarvelin {
@@ -93,6 +94,10 @@ void keepBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict fr
   for (long w = 0; w < words; ++w) into[w] &= from[w];
 }
 
+// The words of the bit sets in a slice of a window's work on a team: 16,384
+// sequences, so that a million make some sixty slices to share.
+constexpr long kSliceWords = 256;
+
 // Where a word's key starts its search in a table of 2^bits slots.
 std::size_t slotOfKey(std::uint64_t key, int bits) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
@@ -107,9 +112,11 @@ bool gainsMorePerCost(long g1, long a1, long b1, long g2, long a2, long b2) {
   return signOfTwosAndThrees(p, q) > 0;
 }
 
-CoverageProbeBuilder::CoverageProbeBuilder(const RunState& st, FamilyColumns& columns)
+CoverageProbeBuilder::CoverageProbeBuilder(const RunState& st, FamilyColumns& columns,
+                                           ThreadTeam* team)
     : st_(st),
       columns_(columns),
+      team_(team),
       codons_(st),
       accepted_(9 * 4096, kUnknown),
       growths_(std::size_t{1} << kGrowthBits, 0) {}
@@ -464,6 +471,7 @@ bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
 
 DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64_t max_degeneracy,
                                             long& matched) {
+  if (team_ != nullptr) return buildBySlices(start, length, max_degeneracy, matched);
   const std::vector<TouchedColumn> touched = touchedColumns(start, length);
   const std::size_t ncol = touched.size();
   columns_.keepOnly(touched.front().column, touched.back().column);
@@ -671,6 +679,315 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
     }
     matched += best_gain;
     allBut();
+    ++step;
+  }
+
+  DegenerateProbe probe;
+  probe.sets = sets;
+  for (const BaseSet set : probe.sets) {
+    probe.degeneracy *= static_cast<double>(std::popcount(set));
+    probe.letters += iupacLetter(set);
+  }
+  return probe;
+}
+
+DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
+                                                    std::uint64_t max_degeneracy, long& matched) {
+  // The steps of build(), each candidate's gain counted slice by slice of
+  // the sequences on the team: the gains are sums of whole numbers over the
+  // slices, the same whatever the threads, and the choice between the
+  // candidates is made on the calling thread as build() makes it.
+  const std::vector<TouchedColumn> touched = touchedColumns(start, length);
+  const std::size_t ncol = touched.size();
+  columns_.keepOnly(touched.front().column, touched.back().column);
+  groupWordsBySlices(touched);
+  const long words = columns_.words();
+  const long nseq = columns_.sequences();
+  const long slices = (words + kSliceWords - 1) / kSliceWords;
+  auto sliceOf = [&](long slice) {
+    return std::pair<long, long>{slice * kSliceWords, std::min(words, (slice + 1) * kSliceWords)};
+  };
+
+  std::vector<BaseSet> sets(static_cast<std::size_t>(length));
+  long twos = 0;
+  long threes = 0;
+  for (long p = 0; p < length; ++p) {
+    const int b = st_.best_base[start + p];
+    sets[static_cast<std::size_t>(p)] = b < 0 ? kAnyBase : static_cast<BaseSet>(1u << b);
+    twos += kTwos[kSetSize[sets[static_cast<std::size_t>(p)]]];
+  }
+  std::vector<const std::uint8_t*> codes(ncol);
+  std::vector<std::uint32_t> accept(ncol);
+  for (std::size_t c = 0; c < ncol; ++c) {
+    codes[c] = columns_.codes(touched[c].column);
+    accept[c] = accepted(touched[c], sets.data());
+  }
+  std::vector<std::uint64_t>& column_bits = column_bits_;
+  std::vector<std::uint64_t>& all_but = all_but_;
+  column_bits.assign(ncol * static_cast<std::size_t>(words), 0);
+  all_but.resize(ncol * static_cast<std::size_t>(words));
+  auto bitsOf = [&](std::vector<std::uint64_t>& of, std::size_t c, long w) {
+    return of.data() + c * static_cast<std::size_t>(words) + w;
+  };
+  // For each word of the slice, the sequences every other column accepts,
+  // and the matched ones counted.
+  std::vector<long> slice_matched(static_cast<std::size_t>(slices));
+  auto allBut = [&](long slice) {
+    const auto [from, to] = sliceOf(slice);
+    std::vector<const std::uint64_t*> sets_of(ncol);
+    std::vector<std::uint64_t*> others_of(ncol);
+    for (std::size_t c = 0; c < ncol; ++c) {
+      sets_of[c] = bitsOf(column_bits, c, from);
+      others_of[c] = bitsOf(all_but, c, from);
+    }
+    slice_matched[static_cast<std::size_t>(slice)] =
+        othersOfEach(sets_of.data(), others_of.data(), static_cast<int>(ncol), to - from);
+  };
+  // The codes each column's bits have yet to take in: a step's round first
+  // brings its slice up to date, then counts the gains, so that a step
+  // costs the threads one round.
+  std::vector<std::uint32_t> adding = accept;
+  bool first_round = true;
+
+  auto isMatched = [&](const Word& word) {
+    for (std::size_t c = 0; c < ncol; ++c) {
+      if ((accept[c] & (1u << codes[c][word.first])) == 0) return false;
+    }
+    return true;
+  };
+  struct ColumnGrowth {
+    long step = 0;
+    bool possible = false;
+    bool changed = false;
+    BaseSet grown[3] = {0, 0, 0};
+    long twos = 0;
+    long threes = 0;
+    long gain_job = -1;  // the gain counted for a candidate changing this column alone
+  };
+  constexpr std::size_t kCodes = 32;
+  std::vector<ColumnGrowth> growth(ncol * kCodes);
+  long step = 1;
+  auto growthOf = [&](std::size_t c, int residue_code) -> ColumnGrowth& {
+    ColumnGrowth& g = growth[c * kCodes + static_cast<std::size_t>(residue_code)];
+    if (g.step == step) return g;
+    g = ColumnGrowth{};
+    g.step = step;
+    const std::uint32_t packed = growthOfCode(touched[c], sets.data(), residue_code);
+    g.possible = (packed & kGrowthPossible) != 0;
+    g.changed = (packed & kGrowthChanged) != 0;
+    for (int l = 0; l < 3; ++l) g.grown[l] = static_cast<BaseSet>((packed >> (4 * l)) & 15u);
+    g.twos = static_cast<long>((packed >> 16) & 15u) - 8;
+    g.threes = static_cast<long>((packed >> 20) & 15u) - 8;
+    return g;
+  };
+  std::vector<BaseSet> grown = sets;
+  auto patch = [&](std::size_t c, const BaseSet* column_sets) {
+    const TouchedColumn& t = touched[c];
+    for (int l = t.first; l <= t.last; ++l) {
+      grown[static_cast<std::size_t>(t.offset + l)] = column_sets[l];
+    }
+  };
+  // A gain to count: the sequences of the other columns' all_but holding a
+  // newly accepted code of one column (`alone`), or those every column
+  // accepts once the changed columns accept their new codes too.
+  struct Change {
+    std::size_t column;
+    std::uint32_t codes;  // newly accepted
+  };
+  struct GainJob {
+    bool alone = false;
+    std::size_t first_change = 0;  // in changes
+    std::size_t change_count = 0;
+  };
+  struct Candidate {
+    Word word;
+    long twos;
+    long threes;
+    long job;
+  };
+  std::vector<Change> changes;
+  std::vector<GainJob> jobs;
+  std::vector<Candidate> candidates;
+  std::vector<long> job_gains;  // [slice][job]
+
+  while (true) {
+    changes.clear();
+    jobs.clear();
+    candidates.clear();
+    int weighed = 0;
+    // The words by decreasing count, then first sequence: those of several
+    // sequences, then those of one, from singles_ when they are kept apart.
+    std::size_t next_word = 0;
+    // The parts' next single words, earliest first sequence on top.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> heap;  // (sequence, part)
+    std::vector<std::size_t> at_part;
+    bool merging = false;
+    auto later = [](const std::pair<std::uint32_t, std::uint32_t>& a,
+                    const std::pair<std::uint32_t, std::uint32_t>& b) { return a > b; };
+    auto nextWord = [&](Word& word) {
+      if (next_word < words_.size()) {
+        word = words_[next_word++];
+        return true;
+      }
+      if (!singles_apart_) return false;
+      if (!merging) {
+        merging = true;
+        at_part.assign(single_parts_.size(), 0);
+        for (std::size_t p = 0; p < single_parts_.size(); ++p) {
+          if (!single_parts_[p].empty()) {
+            heap.emplace_back(single_parts_[p][0], static_cast<std::uint32_t>(p));
+          }
+        }
+        std::make_heap(heap.begin(), heap.end(), later);
+      }
+      if (heap.empty()) return false;
+      std::pop_heap(heap.begin(), heap.end(), later);
+      const auto [sequence, part] = heap.back();
+      heap.pop_back();
+      const std::vector<std::uint32_t>& list = single_parts_[part];
+      if (++at_part[part] < list.size()) {
+        heap.emplace_back(list[at_part[part]], part);
+        std::push_heap(heap.begin(), heap.end(), later);
+      }
+      word = {static_cast<long>(sequence), 1};
+      return true;
+    };
+    Word word{0, 0};
+    while (nextWord(word)) {
+      if (weighed == kCoverageCandidates) break;
+      if (isMatched(word)) continue;
+      ++weighed;
+      bool possible = true;
+      long new_twos = twos;
+      long new_threes = threes;
+      std::size_t changed_count = 0;
+      std::size_t last_changed = 0;
+      for (std::size_t c = 0; possible && c < ncol; ++c) {
+        const ColumnGrowth& g = growthOf(c, codes[c][word.first]);
+        possible = g.possible;
+        new_twos += g.twos;
+        new_threes += g.threes;
+        if (g.changed) {
+          ++changed_count;
+          last_changed = c;
+        }
+      }
+      if (!possible) continue;
+      if (exceeds(new_twos, new_threes, max_degeneracy)) continue;
+      long job = 0;
+      if (changed_count == 1) {
+        ColumnGrowth& g = growthOf(last_changed, codes[last_changed][word.first]);
+        if (g.gain_job < 0) {
+          patch(last_changed, g.grown);
+          const std::uint32_t fresh = accepted(touched[last_changed], grown.data()) &
+                                      ~accept[last_changed] &
+                                      columns_.present(touched[last_changed].column);
+          patch(last_changed, sets.data() + touched[last_changed].offset);
+          g.gain_job = static_cast<long>(jobs.size());
+          jobs.push_back({true, changes.size(), 1});
+          changes.push_back({last_changed, fresh});
+        }
+        job = g.gain_job;
+      } else {
+        job = static_cast<long>(jobs.size());
+        jobs.push_back({false, changes.size(), 0});
+        for (std::size_t c = 0; c < ncol; ++c) {
+          const ColumnGrowth& g = growthOf(c, codes[c][word.first]);
+          if (!g.changed) continue;
+          patch(c, g.grown);
+          changes.push_back({c, accepted(touched[c], grown.data()) & ~accept[c]});
+          ++jobs.back().change_count;
+        }
+        grown = sets;
+      }
+      candidates.push_back({word, new_twos, new_threes, job});
+    }
+    // The first round counts the matched sequences, candidates or none.
+    if (candidates.empty() && !first_round) break;
+
+    job_gains.assign(static_cast<std::size_t>(slices) * jobs.size(), 0);
+    team_->run(slices, [&](long slice) {
+      const auto [from, to] = sliceOf(slice);
+      for (std::size_t c = 0; c < ncol; ++c) {
+        if (adding[c] == 0) continue;
+        columns_.select(touched[c].column, adding[c], from, to, bitsOf(column_bits, c, from));
+      }
+      allBut(slice);
+      long* gains = job_gains.data() + static_cast<std::size_t>(slice) * jobs.size();
+      std::vector<std::uint64_t> trial;
+      std::vector<const std::uint64_t*> rows(ncol);
+      for (std::size_t j = 0; j < jobs.size(); ++j) {
+        const GainJob& job = jobs[j];
+        if (job.alone) {
+          const Change& change = changes[job.first_change];
+          gains[j] = countSelectedIn(codes[change.column], nseq, change.codes,
+                                     bitsOf(all_but, change.column, from), from, to);
+          continue;
+        }
+        // The changed columns' bits in the slice, the others as they are.
+        trial.resize(job.change_count * static_cast<std::size_t>(to - from));
+        for (std::size_t c = 0; c < ncol; ++c) rows[c] = bitsOf(column_bits, c, from);
+        for (std::size_t k = 0; k < job.change_count; ++k) {
+          const Change& change = changes[job.first_change + k];
+          std::uint64_t* into = trial.data() + k * static_cast<std::size_t>(to - from);
+          std::copy_n(bitsOf(column_bits, change.column, from), to - from, into);
+          columns_.select(touched[change.column].column, change.codes, from, to, into);
+          rows[change.column] = into;
+        }
+        gains[j] = countInAll(rows.data(), static_cast<int>(ncol), to - from) -
+                   slice_matched[static_cast<std::size_t>(slice)];
+      }
+    });
+    if (first_round) {
+      matched = 0;
+      for (const long m : slice_matched) matched += m;
+      first_round = false;
+    }
+    std::fill(adding.begin(), adding.end(), 0);
+    if (candidates.empty()) break;
+    std::vector<long> gain_of(jobs.size(), 0);
+    for (long slice = 0; slice < slices; ++slice) {
+      for (std::size_t j = 0; j < jobs.size(); ++j) {
+        gain_of[j] += job_gains[static_cast<std::size_t>(slice) * jobs.size() + j];
+      }
+    }
+
+    bool found = false;
+    long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
+    Word best_word{0, 0};
+    for (const Candidate& candidate : candidates) {
+      const long gain = gain_of[static_cast<std::size_t>(candidate.job)];
+      const long a = candidate.twos - twos;
+      const long b = candidate.threes - threes;
+      bool better = !found;
+      if (!better) {
+        if (gainsMorePerCost(gain, a, b, best_gain, best_twos - twos, best_threes - threes)) {
+          better = true;
+        } else if (!gainsMorePerCost(best_gain, best_twos - twos, best_threes - threes, gain, a,
+                                     b)) {
+          better = gain > best_gain || (gain == best_gain && candidate.word.first < best_first);
+        }
+      }
+      if (better) {
+        found = true;
+        best_gain = gain;
+        best_twos = candidate.twos;
+        best_threes = candidate.threes;
+        best_first = candidate.word.first;
+        best_word = candidate.word;
+      }
+    }
+    for (std::size_t c = 0; c < ncol; ++c) patch(c, growthOf(c, codes[c][best_word.first]).grown);
+    sets = grown;
+    twos = best_twos;
+    threes = best_threes;
+    std::vector<std::uint32_t> now(ncol);
+    for (std::size_t c = 0; c < ncol; ++c) {
+      now[c] = accepted(touched[c], sets.data());
+      adding[c] = now[c] & ~accept[c];
+    }
+    accept = now;
+    matched += best_gain;
     ++step;
   }
 

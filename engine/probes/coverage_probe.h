@@ -18,6 +18,8 @@
 
 namespace tarvelin {
 
+class ThreadTeam;  // engine/core/thread_pool.h
+
 // At most this many distinct words, those of most sequences, are weighed at
 // each step.
 inline constexpr int kCoverageCandidates = 64;
@@ -46,8 +48,12 @@ inline constexpr int kCoverageCandidates = 64;
 // set sizes 5'->3' in double, as degenerateProbe gives it.
 class CoverageProbeBuilder {
  public:
-  // `st` and `columns` (made over `st`) must outlive the builder.
-  CoverageProbeBuilder(const RunState& st, FamilyColumns& columns);
+  // `st` and `columns` (made over `st`) must outlive the builder. With a
+  // `team` (which must outlive it too; `columns` made with the same team),
+  // each window is worked out by slices of the sequences on the team's
+  // threads, for families too large for a window per thread; the probes
+  // are the same.
+  CoverageProbeBuilder(const RunState& st, FamilyColumns& columns, ThreadTeam* team = nullptr);
 
   // The probe of the window from position `start` of the stretch, st.lwindow
   // bases long, and in `matched` the sequences it matches. Windows asked for
@@ -71,6 +77,11 @@ class CoverageProbeBuilder {
     std::uint32_t stamp = 0;  // the slot is taken when it is the table's stamp
   };
   void groupWords(const std::vector<TouchedColumn>& touched);
+  // build() and groupWords() by slices of the sequences on team_ (the
+  // grouping in coverage_probe_slices.cpp).
+  DegenerateProbe buildBySlices(long start, long length, std::uint64_t max_degeneracy,
+                                long& matched);
+  void groupWordsBySlices(const std::vector<TouchedColumn>& touched);
   void packKeys(const std::vector<const std::uint8_t*>& codes);
   // Sets revived_ to the sequences that lost their last gap.
   void shiftKeys(long had, long dropped, const std::vector<const std::uint8_t*>& codes, long added);
@@ -101,6 +112,7 @@ class CoverageProbeBuilder {
 
   const RunState& st_;
   FamilyColumns& columns_;
+  ThreadTeam* team_;
   PreferredCodons codons_;
   long grouped_first_ = -1;  // the columns the words were grouped for
   long grouped_last_ = -1;
@@ -150,6 +162,19 @@ class CoverageProbeBuilder {
   std::vector<std::uint64_t> trial_bits_;
   std::vector<std::uint64_t> all_but_;
   std::vector<std::uint64_t> before_;
+  // What groupWordsBySlices keeps from window to window: the gap-free
+  // sequences' keys and numbers by part of the keys' hash, the count of the
+  // word of several sequences each sequence is the first of (0 for none),
+  // and per slice of the sequences its count in each part.
+  std::vector<std::uint64_t> part_keys_;
+  std::vector<std::uint32_t> part_sequences_;
+  std::vector<std::uint32_t> first_counts_;
+  std::vector<long> part_counts_;
+  // With singles_apart_, words_ holds the words of more than one sequence
+  // alone, and the first (and only) sequences of the words of one sequence
+  // are listed by part of the keys' hash, each list in order.
+  bool singles_apart_ = false;
+  std::vector<std::vector<std::uint32_t>> single_parts_;  // by part, in order
 };
 
 // True when g1 / log2(2^a1 3^b1) > g2 / log2(2^a2 3^b2), decided exactly;

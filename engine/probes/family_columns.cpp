@@ -1,8 +1,11 @@
 #include "engine/probes/family_columns.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/residue_codes.h"
+#include "engine/core/thread_pool.h"
+#include "engine/probes/sequence_bit_sets.h"
 
 namespace tarvelin {
 namespace {
@@ -15,6 +18,9 @@ constexpr long kBlockColumns = 32;
 // so that a block stays within this many bytes where it can.
 constexpr long kBlockBytes = 32L << 20;
 constexpr long kFewestBlockColumns = 8;
+// The sequences a slice of the gathering on a team holds: a whole number of
+// words of the bit sets.
+constexpr long kSliceSequences = 1L << 16;
 
 }  // namespace
 
@@ -37,6 +43,18 @@ FamilyColumns::FamilyColumns(const RunState& st)
       static_cast<std::size_t>(std::max(0L, (columns + block_columns_ - 1) / block_columns_)));
 }
 
+FamilyColumns::FamilyColumns(const RunState& st, ThreadTeam& team) : FamilyColumns(st) {
+  team_ = &team;
+  // With the codes alone a column weighs a byte a sequence; a quarter of the
+  // block's bytes keeps the window's blocks a few per cent of the matrix.
+  block_columns_ =
+      std::clamp(kBlockBytes / 4 / std::max(1L, nseq_), kFewestBlockColumns, kBlockColumns);
+  const long columns = st.istop - st.istart;
+  blocks_.clear();
+  blocks_.resize(
+      static_cast<std::size_t>(std::max(0L, (columns + block_columns_ - 1) / block_columns_)));
+}
+
 FamilyColumns::~FamilyColumns() = default;
 
 void FamilyColumns::keepOnly(long first, long last) {
@@ -45,8 +63,14 @@ void FamilyColumns::keepOnly(long first, long last) {
   std::erase_if(live_, [&](long number) {
     if (number >= first_block && number <= last_block) return false;
     // One dropped block is kept for the next, so that moving along the
-    // stretch does not hand its pages back and fault them in again.
-    spare_ = std::move(blocks_[static_cast<std::size_t>(number)]);
+    // stretch does not hand its pages back and fault them in again; a
+    // family too large for the bit sets hands it back, as a block's weight
+    // counts beside the matrix there.
+    if (team_ == nullptr) {
+      spare_ = std::move(blocks_[static_cast<std::size_t>(number)]);
+    } else {
+      blocks_[static_cast<std::size_t>(number)].reset();
+    }
     return true;
   });
 }
@@ -59,22 +83,61 @@ FamilyColumns::Block& FamilyColumns::block(long column) {
   const long count = std::min(block_columns_, st_.istop - st_.istart - first);
   std::unique_ptr<Block> made = spare_ != nullptr ? std::move(spare_) : std::make_unique<Block>();
   made->codes.assign(static_cast<std::size_t>(block_columns_ * nseq_), kGapCode);
-  made->bits.assign(static_cast<std::size_t>(block_columns_ * kResidueCodes * words_), 0);
   made->present.assign(static_cast<std::size_t>(block_columns_), 0);
-  const ResidueCode* prot = st_.prot.data();
-  for (long i = 0; i < nseq_; ++i) {
-    const ResidueCode* row = prot + i * st_.num + st_.istart + first;
-    const std::uint64_t bit = std::uint64_t{1} << (i % kWordBits);
-    for (long k = 0; k < count; ++k) {
-      const int r = row[k] >= 0 && row[k] < kResidueCodes ? row[k] : kGapCode;
-      made->codes[static_cast<std::size_t>(k * nseq_ + i)] = static_cast<std::uint8_t>(r);
-      made->present[static_cast<std::size_t>(k)] |= 1u << r;
-      made->bits[static_cast<std::size_t>((k * kResidueCodes + r) * words_ + i / kWordBits)] |= bit;
+  if (team_ == nullptr) {
+    made->bits.assign(static_cast<std::size_t>(block_columns_ * kResidueCodes * words_), 0);
+    gather(*made, first, count, 0, nseq_, made->present.data());
+  } else {
+    made->bits.clear();
+    const long slices = (nseq_ + kSliceSequences - 1) / kSliceSequences;
+    std::vector<std::uint32_t> present(static_cast<std::size_t>(slices * block_columns_), 0);
+    team_->run(slices, [&](long slice) {
+      gather(*made, first, count, slice * kSliceSequences,
+             std::min(nseq_, (slice + 1) * kSliceSequences),
+             present.data() + slice * block_columns_);
+    });
+    for (long slice = 0; slice < slices; ++slice) {
+      for (long k = 0; k < count; ++k) {
+        made->present[static_cast<std::size_t>(k)] |=
+            present[static_cast<std::size_t>(slice * block_columns_ + k)];
+      }
     }
   }
   slot = std::move(made);
   live_.push_back(number);
   return *slot;
+}
+
+void FamilyColumns::gather(Block& made, long first, long count, long from, long to,
+                           std::uint32_t* present) const {
+  const ResidueCode* prot = st_.prot.data();
+  const bool bits = team_ == nullptr;
+  for (long i = from; i < to; ++i) {
+    const ResidueCode* row = prot + i * st_.num + st_.istart + first;
+    const std::uint64_t bit = std::uint64_t{1} << (i % kWordBits);
+    for (long k = 0; k < count; ++k) {
+      const int r = row[k] >= 0 && row[k] < kResidueCodes ? row[k] : kGapCode;
+      made.codes[static_cast<std::size_t>(k * nseq_ + i)] = static_cast<std::uint8_t>(r);
+      present[k] |= 1u << r;
+      if (!bits) continue;
+      made.bits[static_cast<std::size_t>((k * kResidueCodes + r) * words_ + i / kWordBits)] |= bit;
+    }
+  }
+}
+
+void FamilyColumns::select(long column, std::uint32_t codes, long first_word, long end_word,
+                           std::uint64_t* into) const {
+  const Block& b = *blocks_[static_cast<std::size_t>(column / block_columns_)];
+  const long k = column % block_columns_;
+  if (team_ == nullptr) {
+    for (std::uint32_t left = codes; left != 0; left &= left - 1) {
+      const std::uint64_t* from =
+          b.bits.data() + (k * kResidueCodes + std::countr_zero(left)) * words_;
+      for (long w = first_word; w < end_word; ++w) into[w - first_word] |= from[w];
+    }
+    return;
+  }
+  uniteSelected(b.codes.data() + k * nseq_, nseq_, codes, first_word, end_word, into);
 }
 
 const std::uint8_t* FamilyColumns::codes(long column) {

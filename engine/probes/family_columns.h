@@ -13,11 +13,18 @@
 
 namespace tarvelin {
 
+class ThreadTeam;  // engine/core/thread_pool.h
+
 class FamilyColumns {
  public:
   // `st` must hold the alignment (prot, nseq, num) and the stretch (istart,
   // 0-based; istop); it must outlive this object and stay unchanged.
   explicit FamilyColumns(const RunState& st);
+  // The same for a family too large for a bit set per residue code and
+  // column: only the codes are kept (holding() is not there to be asked),
+  // and blocks are gathered by slices of the sequences on `team`, which must
+  // outlive this object.
+  FamilyColumns(const RunState& st, ThreadTeam& team);
   ~FamilyColumns();
   FamilyColumns(const FamilyColumns&) = delete;
   FamilyColumns& operator=(const FamilyColumns&) = delete;
@@ -45,11 +52,26 @@ class FamilyColumns {
   // The residue codes some sequence holds in that column, bit r for code r.
   std::uint32_t present(long column);
 
+  // into[w - first_word] gains, for w from first_word to end_word - 1, the
+  // sequences of word w whose code in that column is among `codes` (bit r
+  // for code r): the union of holding() over those codes, made from the
+  // codes where there are no bit sets. The column must have been gathered
+  // (by codes() or present()) since keepOnly last dropped it; select() may
+  // then be called from several threads at once.
+  void select(long column, std::uint32_t codes, long first_word, long end_word,
+              std::uint64_t* into) const;
+
  private:
   struct Block;
   Block& block(long column);
 
+  // Fills the block's columns first..first + count - 1 for the sequences
+  // from `from` to `to` - 1; present[k] gains the codes of column k.
+  void gather(Block& made, long first, long count, long from, long to,
+              std::uint32_t* present) const;
+
   const RunState& st_;
+  ThreadTeam* team_ = nullptr;
   long nseq_;
   long words_;
   long block_columns_;

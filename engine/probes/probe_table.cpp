@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
@@ -129,11 +130,21 @@ void makeRows(const RunState& st, const ProbeTableOptions& options, const Coding
   // Each chunk gathers its column blocks and groups its first window's
   // words anew, so chunks are no smaller than the threads need to share the
   // work: a few chunks a thread. Rows do not depend on where chunks end.
+  // Where the memory holds the columns of no more chunks than half the
+  // run's threads (a family of a million sequences holds one), the windows
+  // go one at a time instead, each split by slices of the sequences over all
+  // of them: a window's rounds on the threads cost more than its work in a
+  // smaller family, so the chunks keep it wherever they keep most threads
+  // busy.
   const int threads = tableThreads(st);
-  const long per_chunk = std::max(kChunkWindows, (count + 4L * threads - 1) / (4L * threads));
+  const int run_threads = threadCount(st.threads);
+  std::optional<ThreadTeam> team;
+  if (2 * threads <= run_threads) team.emplace(run_threads);
+  const long per_chunk =
+      team ? count : std::max(kChunkWindows, (count + 4L * threads - 1) / (4L * threads));
   const long chunks = (count + per_chunk - 1) / per_chunk;
-  forEachChunk(chunks, threads, [&](long chunk) {
-    TableCoverageColumns coverage(st, options);
+  forEachChunk(chunks, team ? 1 : threads, [&](long chunk) {
+    TableCoverageColumns coverage(st, options, team ? &*team : nullptr);
     const long from = chunk * per_chunk;
     const long to = std::min(from + per_chunk, count);
     for (long n = from; n < to; ++n) {

@@ -20,4 +20,21 @@ void intersect(const std::uint64_t* const* sets, int count, long words, std::uin
 // `into` gains the sequences of `from`; the two must not overlap.
 void unite(std::uint64_t* into, const std::uint64_t* from, long words);
 
+// For `count` (at least 1) sets over `words` words, others[k] becomes the
+// sequences in every set but sets[k]; returns the number in all of them.
+long othersOfEach(const std::uint64_t* const* sets, std::uint64_t* const* others, int count,
+                  long words);
+
+// Bit sets made from one column's residue codes (a byte a sequence, codes
+// 0..31): the words from first_word to end_word - 1 of the set of the
+// sequences whose code is among `codes` (bit r for code r), over the
+// `nseq` sequences at `column`; `into` and `others` point at word
+// first_word of their sets.
+// into[w - first_word] gains them:
+void uniteSelected(const std::uint8_t* column, long nseq, std::uint32_t codes, long first_word,
+                   long end_word, std::uint64_t* into);
+// The number of them that are also in `others`:
+long countSelectedIn(const std::uint8_t* column, long nseq, std::uint32_t codes,
+                     const std::uint64_t* others, long first_word, long end_word);
+
 }  // namespace tarvelin

@@ -8,8 +8,23 @@
 
 namespace tarvelin {
 
-TableCoverageColumns::TableCoverageColumns(const RunState& st, const ProbeTableOptions& options)
-    : st_(st), options_(options), columns_(st), codons_(st), builder_(st, columns_), matcher_(st) {}
+namespace {
+
+FamilyColumns columnsFor(const RunState& st, ThreadTeam* team) {
+  return team != nullptr ? FamilyColumns(st, *team) : FamilyColumns(st);
+}
+
+}  // namespace
+
+TableCoverageColumns::TableCoverageColumns(const RunState& st, const ProbeTableOptions& options,
+                                           ThreadTeam* team)
+    : st_(st),
+      options_(options),
+      team_(team),
+      columns_(columnsFor(st, team)),
+      codons_(st),
+      builder_(st, columns_, team),
+      matcher_(st) {}
 
 DegenerateProbe TableCoverageColumns::probe(long start, long& matched) {
   if (options_.method == ProbeMethod::Probability) {
@@ -25,13 +40,21 @@ DegenerateProbe TableCoverageColumns::probe(long start, long& matched) {
 void TableCoverageColumns::fill(ProbeTableRow& row, const DegenerateProbe& probe) {
   const long length = st_.lwindow;
   const BaseSet* sets = probe.sets.data();
-  row.expected_coverage = expectedCoverage(columns_, codons_, row.start, sets, length);
-  row.matched_forward =
-      matchedWithMismatches(columns_, codons_, row.start, sets, length, options_.mismatches,
-                            options_.clamp3, PrimerEnd::Forward);
-  row.matched_reverse =
-      matchedWithMismatches(columns_, codons_, row.start, sets, length, options_.mismatches,
-                            options_.clamp3, PrimerEnd::Reverse);
+  if (team_ != nullptr) {
+    const WindowCoverage coverage = windowCoverage(columns_, codons_, row.start, sets, length,
+                                                   options_.mismatches, options_.clamp3, *team_);
+    row.expected_coverage = coverage.expected;
+    row.matched_forward = coverage.forward;
+    row.matched_reverse = coverage.reverse;
+  } else {
+    row.expected_coverage = expectedCoverage(columns_, codons_, row.start, sets, length);
+    row.matched_forward =
+        matchedWithMismatches(columns_, codons_, row.start, sets, length, options_.mismatches,
+                              options_.clamp3, PrimerEnd::Forward);
+    row.matched_reverse =
+        matchedWithMismatches(columns_, codons_, row.start, sets, length, options_.mismatches,
+                              options_.clamp3, PrimerEnd::Reverse);
+  }
   const TmRange range = probeTmRange(sets, length, options_.conditions);
   row.tm_min = range.min;
   row.tm_max = range.max;

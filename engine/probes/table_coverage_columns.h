@@ -19,8 +19,12 @@ namespace tarvelin {
 
 class TableCoverageColumns {
  public:
-  // `st` (a finished run) and `options` must outlive this object.
-  TableCoverageColumns(const RunState& st, const ProbeTableOptions& options);
+  // `st` (a finished run) and `options` must outlive this object. With a
+  // `team` (which must outlive it too), each window's columns are worked
+  // out by slices of the sequences on the team's threads, for a family too
+  // large for a window per thread; the columns are the same.
+  TableCoverageColumns(const RunState& st, const ProbeTableOptions& options,
+                       ThreadTeam* team = nullptr);
 
   // The probe of the window from position `start` of the stretch, by the
   // options' method, and in `matched` the sequences it matches (as
@@ -39,6 +43,7 @@ class TableCoverageColumns {
  private:
   const RunState& st_;
   const ProbeTableOptions& options_;
+  ThreadTeam* team_;
   FamilyColumns columns_;
   PreferredCodons codons_;
   CoverageProbeBuilder builder_;

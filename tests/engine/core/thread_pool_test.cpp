@@ -68,5 +68,37 @@ TEST(ThreadPool, DoneCanStopTheRest) {
   }
 }
 
+// A team works every chunk of each round once, round after round, on as
+// many threads as it could start, and a round that throws rethrows the
+// lowest chunk's exception and leaves the team fit for the next round.
+TEST(ThreadTeam, WorksEveryChunkOfEachRoundOnce) {
+  for (const int threads : {1, 2, 7}) {
+    ThreadTeam team(threads);
+    EXPECT_GE(team.threads(), 1);
+    EXPECT_LE(team.threads(), threads);
+    for (const long chunks : {0L, 1L, 5L, 300L}) {
+      for (int round = 0; round < 50; ++round) {
+        std::vector<std::atomic<int>> calls(static_cast<std::size_t>(chunks));
+        team.run(chunks, [&](long chunk) { ++calls[static_cast<std::size_t>(chunk)]; });
+        for (long chunk = 0; chunk < chunks; ++chunk) {
+          ASSERT_EQ(calls[static_cast<std::size_t>(chunk)].load(), 1)
+              << threads << " threads, " << chunks << " chunks, round " << round;
+        }
+      }
+    }
+    try {
+      team.run(40, [](long chunk) {
+        if (chunk == 9 || chunk == 31) throw std::runtime_error("chunk " + std::to_string(chunk));
+      });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "chunk 9");
+    }
+    std::atomic<long> sum{0};
+    team.run(100, [&](long chunk) { sum += chunk; });
+    EXPECT_EQ(sum.load(), 4950);
+  }
+}
+
 }  // namespace
 }  // namespace tarvelin

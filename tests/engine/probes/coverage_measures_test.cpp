@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/calculation/ambiguity_codes.h"
+#include "engine/core/thread_pool.h"
 #include "tests/engine/probes/family_fixture.h"
 
 namespace tarvelin {
@@ -158,6 +159,64 @@ TEST(MatchedWithMismatches, CountsTheClampInWindowPositions) {
   EXPECT_EQ(matchedWithMismatches(columns, codons, 2, sets.data(), 4, 1, 1, PrimerEnd::Forward), 1);
   EXPECT_EQ(matchedWithMismatches(columns, codons, 2, sets.data(), 4, 1, 3, PrimerEnd::Forward), 1);
   EXPECT_EQ(matchedWithMismatches(columns, codons, 2, sets.data(), 4, 1, 4, PrimerEnd::Forward), 0);
+}
+
+// A family of tens of thousands of sequences (several slices of the work),
+// with ambiguity codes and gaps, windows of every frame and random sets:
+// the three measures at once, by slices on 1 and 4 threads, are each the
+// same as alone, the expected share to the last bit.
+TEST(WindowCoverage, IsTheThreeMeasuresEachAsAlone) {
+  std::mt19937 random(7);
+  const std::string residues = "KNQEFLKNQEFLBXZ-";
+  std::vector<std::string> rows(40000);
+  for (std::string& row : rows) {
+    for (int c = 0; c < 9; ++c) row += residues[random() % residues.size()];
+  }
+  testing::Family f;
+  f.alignment(rows);
+  f.codon('K', "AAA", 0.7f);
+  f.codon('K', "AAG", 0.3f);
+  f.codon('N', "AAT", 0.6f);
+  f.codon('N', "AAC", 0.4f);
+  f.codon('Q', "CAA", 0.2f);
+  f.codon('Q', "CAG", 0.8f);
+  f.codon('E', "GAA", 1);
+  f.codon('F', "TTT", 0.5f);
+  f.codon('F', "TTC", 0.5f);
+  f.codon('L', "CTG", 0.5f);
+  f.codon('L', "TTA", 0.3f);
+  f.codon('L', "CTC", 0.2f);
+  const PreferredCodons codons(f.st);
+  for (const int threads : {1, 4}) {
+    FamilyColumns columns(f.st);
+    ThreadTeam team(threads);
+    FamilyColumns sliced(f.st, team);
+    long counted = 0;
+    for (long start = 0; start + 14 <= 27; ++start) {
+      const long length = 10 + start % 5;
+      std::vector<BaseSet> sets;
+      // Half the positions any base, so that some sequences match.
+      for (long p = 0; p < length; ++p) {
+        sets.push_back(random() % 2 == 0 ? kAnyBase
+                                         : static_cast<BaseSet>(
+                                               std::uniform_int_distribution<int>(1, 15)(random)));
+      }
+      const int mismatches = static_cast<int>(start % 3);
+      const int clamp3 = static_cast<int>(start % 4) + 1;
+      const WindowCoverage both =
+          windowCoverage(sliced, codons, start, sets.data(), length, mismatches, clamp3, team);
+      EXPECT_EQ(both.expected, expectedCoverage(columns, codons, start, sets.data(), length))
+          << "window at " << start;
+      EXPECT_EQ(both.forward, matchedWithMismatches(columns, codons, start, sets.data(), length,
+                                                    mismatches, clamp3, PrimerEnd::Forward))
+          << "window at " << start;
+      EXPECT_EQ(both.reverse, matchedWithMismatches(columns, codons, start, sets.data(), length,
+                                                    mismatches, clamp3, PrimerEnd::Reverse))
+          << "window at " << start;
+      counted += both.forward > 0 && both.reverse > 0 && both.expected > 0 ? 1 : 0;
+    }
+    EXPECT_GT(counted, 5);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/calculation/ambiguity_codes.h"
+#include "engine/core/thread_pool.h"
 #include "engine/probes/family_columns.h"
 #include "engine/probes/probe_matching.h"
 #include "tests/engine/probes/family_fixture.h"
@@ -229,6 +230,10 @@ TEST(CoverageProbe, BuildsTheProbeOfItsDefinitionOnRandomFamilies) {
     const std::uint64_t budget = budgets[family % 5];
     FamilyColumns columns(f.st);
     CoverageProbeBuilder builder(f.st, columns);
+    // The same windows by slices of the sequences on a team.
+    ThreadTeam team(3);
+    FamilyColumns sliced_columns(f.st, team);
+    CoverageProbeBuilder sliced(f.st, sliced_columns, &team);
     ProbeMatcher matcher(f.st);
     for (long start = 0; start + f.st.lwindow <= 3 * f.st.num; ++start) {
       SCOPED_TRACE("family " + std::to_string(family) + ", window at " + std::to_string(start));
@@ -238,6 +243,9 @@ TEST(CoverageProbe, BuildsTheProbeOfItsDefinitionOnRandomFamilies) {
       const DegenerateProbe probe = builder.build(start, budget, matched);
       ASSERT_EQ(probe.sets, expected);
       EXPECT_EQ(matched, reference.matched(expected));
+      long sliced_matched = -1;
+      ASSERT_EQ(sliced.build(start, budget, sliced_matched).sets, expected);
+      EXPECT_EQ(sliced_matched, matched);
       EXPECT_EQ(matched, matcher.matched(start, probe.sets.data(), f.st.lwindow));
       double degeneracy = 1;
       for (const BaseSet s : expected) degeneracy *= std::popcount(s);
@@ -274,6 +282,9 @@ TEST(CoverageProbe, BuildsTheProbeOfItsDefinitionOnRepeatedWords) {
       f.st.lwindow = std::uniform_int_distribution<long>(shape.shortest, shape.longest)(random);
       FamilyColumns columns(f.st);
       CoverageProbeBuilder builder(f.st, columns);
+      ThreadTeam team(2);
+      FamilyColumns sliced_columns(f.st, team);
+      CoverageProbeBuilder sliced(f.st, sliced_columns, &team);
       for (long start = 0; start + f.st.lwindow <= 3 * f.st.num; ++start) {
         SCOPED_TRACE("shape with gaps " + std::to_string(shape.gaps) + ", family " +
                      std::to_string(family) + ", window at " + std::to_string(start));
@@ -282,10 +293,67 @@ TEST(CoverageProbe, BuildsTheProbeOfItsDefinitionOnRepeatedWords) {
         long matched = -1;
         ASSERT_EQ(builder.build(start, shape.budget, matched).sets, expected);
         EXPECT_EQ(matched, reference.matched(expected));
+        long sliced_matched = -1;
+        ASSERT_EQ(sliced.build(start, shape.budget, sliced_matched).sets, expected);
+        EXPECT_EQ(sliced_matched, matched);
         ++windows;
       }
     }
     EXPECT_GT(windows, 50);
+  }
+}
+
+// Families of tens of thousands of sequences, several slices of the work on
+// a team and the words of each window spread over every part of the
+// grouping: the probes by slices, on 1 and 5 threads, are those the builder
+// makes on its own. In one family half the sequences copy one of the first
+// 40, so that words repeat across slices; in the other nearly every word is
+// a single sequence's, so that the candidates are those words, in the
+// order of their sequences.
+TEST(CoverageProbe, BuildsTheSameProbesBySlicesOfLargeFamilies) {
+  std::mt19937 random(20);
+  for (const bool copies : {true, false}) {
+    const std::string residues = copies ? "KKNNEQLLFMBX-" : "ACDEFGHIKLMNPQRSTVWYX-";
+    std::vector<std::string> rows(40000);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (copies && k >= 40 && random() % 2 == 0) {
+        rows[k] = rows[random() % 40];
+        continue;
+      }
+      for (int c = 0; c < 12; ++c) rows[k] += residues[random() % residues.size()];
+    }
+    testing::Family f;
+    f.alignment(rows);
+    for (const char residue : std::string("ACDEFGHIKLMNPQRSTVWY")) {
+      for (int k = 0; k < 3; ++k) {
+        std::string bases;
+        for (int l = 0; l < 3; ++l) bases += code[random() % 4];
+        f.codon(residue, bases, k == 2 ? 0.0f : 0.5f);
+      }
+    }
+    for (long p = 0; p < 3 * f.st.num; ++p) f.st.best_base[p] = static_cast<int>(random() % 4);
+    f.st.lwindow = 14;
+    for (const int threads : {1, 5}) {
+      FamilyColumns columns(f.st);
+      CoverageProbeBuilder builder(f.st, columns);
+      ThreadTeam team(threads);
+      FamilyColumns sliced_columns(f.st, team);
+      CoverageProbeBuilder sliced(f.st, sliced_columns, &team);
+      long grown = 0;
+      for (long start = 0; start + f.st.lwindow <= 3 * f.st.num; ++start) {
+        SCOPED_TRACE(std::string(copies ? "copies, " : "") + std::to_string(threads) +
+                     " threads, window at " + std::to_string(start));
+        const std::uint64_t budgets[] = {64, 4096, std::uint64_t{1} << 20};
+        const std::uint64_t budget = budgets[start % 3];
+        long matched = -1;
+        const DegenerateProbe probe = builder.build(start, budget, matched);
+        long sliced_matched = -1;
+        ASSERT_EQ(sliced.build(start, budget, sliced_matched).sets, probe.sets);
+        EXPECT_EQ(sliced_matched, matched);
+        grown += probe.degeneracy > 1 ? 1 : 0;
+      }
+      EXPECT_GT(grown, 10);
+    }
   }
 }
 

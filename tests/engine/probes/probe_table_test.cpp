@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/calculation/oligo_scoring.h"
+#include "engine/core/thread_pool.h"
 #include "engine/probes/coverage_probe.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/family_columns.h"
@@ -17,6 +18,7 @@
 #include "engine/probes/probe_matching.h"
 #include "engine/probes/probe_table_json.h"
 #include "engine/probes/probe_table_tsv.h"
+#include "engine/probes/table_coverage_columns.h"
 #include "engine/run_driver.h"
 #include "tests/support/alignment_generator.h"
 #include "tests/support/recording_host.h"
@@ -548,6 +550,52 @@ TEST(ProbeTableText, WritesJsonThatReadsBackWithTheUnroundedValues) {
   EXPECT_EQ(windows[0]["flags"],
             nlohmann::ordered_json::parse(R"(["hairpin", "end_dimer_rc", "gc_clamp_rc"])"));
   EXPECT_EQ(windows[1]["flags"], nlohmann::ordered_json::array());
+}
+
+// The table's coverage columns of a family of 40,000 sequences, worked out
+// window by window on a team by slices of the sequences (as the table does
+// where the windows' memory does not fit beside the matrix), are those of
+// the windows worked out each on one thread.
+TEST(ProbeTableColumns, AreTheSameBySlicesOfTheSequences) {
+  testing::TempDir dir;
+  RecordingHost host;
+  RunState st;
+  ASSERT_TRUE(testing::writeAlignment(dir.path("large.msf"), 40000, 24));
+  st.msffile = dir.path("large.msf");
+  st.codfile = std::string(TARVELIN_TEST_DATA) + "/graded.cod";
+  st.outfile = dir.path("large.out");
+  host.start_value = 1;
+  host.stop_value = 24;
+  host.window_value = 20;
+  ASSERT_EQ(runCalculation(st, host, 0), RunOutcome::Done);
+  st.fout.close();
+  ASSERT_GT(st.nindex, 20);
+  const ProbeTableOptions options;
+  ThreadTeam team(3);
+  TableCoverageColumns alone(st, options);
+  TableCoverageColumns sliced(st, options, &team);
+  std::vector<long> starts(st.index_w.data(), st.index_w.data() + st.nindex);
+  std::sort(starts.begin(), starts.end());
+  long grown = 0;
+  for (const long start : starts) {
+    SCOPED_TRACE("window at " + std::to_string(start));
+    ProbeTableRow a;
+    ProbeTableRow b;
+    a.start = b.start = start;
+    const DegenerateProbe pa = alone.probe(start, a.matched);
+    const DegenerateProbe pb = sliced.probe(start, b.matched);
+    ASSERT_EQ(pa.sets, pb.sets);
+    EXPECT_EQ(a.matched, b.matched);
+    alone.fill(a, pa);
+    sliced.fill(b, pb);
+    EXPECT_EQ(a.expected_coverage, b.expected_coverage);
+    EXPECT_EQ(a.matched_forward, b.matched_forward);
+    EXPECT_EQ(a.matched_reverse, b.matched_reverse);
+    EXPECT_EQ(a.tm_min, b.tm_min);
+    EXPECT_EQ(a.tm_max, b.tm_max);
+    grown += pa.degeneracy > 1 && a.matched > 0 ? 1 : 0;
+  }
+  EXPECT_GT(grown, 5);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,93 @@ TEST(SequenceBitSets, CountInBothCountsTheCommonBitsOfAnyLength) {
       }
       EXPECT_EQ(countInBoth(a.data() + offset, b.data() + offset, words), expected)
           << words << " words from " << offset;
+    }
+  }
+}
+
+// The sets made from a column's codes, bit by bit from their meaning, over
+// column lengths that end inside a word and ranges of words that start and
+// end anywhere (the wide loop takes whole words of 64 codes, the rest one
+// code at a time), with every code 0 to 31 and masks of none, some and all.
+TEST(SequenceBitSets, SelectedCodesMakeTheSetOfTheirSequences) {
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<std::uint8_t> column(1000);
+  for (std::uint8_t& c : column) c = static_cast<std::uint8_t>(next() % 32);
+  std::vector<std::uint64_t> others(16);
+  for (std::uint64_t& w : others) w = next();
+  const std::uint32_t masks[] = {0, 1u << 20, 0x0F0F0F0Fu, ~0u, static_cast<std::uint32_t>(next())};
+  for (const long nseq : {1L, 63L, 64L, 65L, 700L, 1000L}) {
+    const long words = (nseq + 63) / 64;
+    for (const std::uint32_t mask : masks) {
+      std::vector<std::uint64_t> expected(static_cast<std::size_t>(words), 0);
+      for (long i = 0; i < nseq; ++i) {
+        if ((mask >> column[static_cast<std::size_t>(i)]) & 1u) {
+          expected[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64);
+        }
+      }
+      for (long first = 0; first <= words; ++first) {
+        for (long end = first; end <= words; ++end) {
+          std::vector<std::uint64_t> into(static_cast<std::size_t>(end - first), 0x5ULL);
+          uniteSelected(column.data(), nseq, mask, first, end, into.data());
+          long in_others = 0;
+          for (long w = first; w < end; ++w) {
+            ASSERT_EQ(into[static_cast<std::size_t>(w - first)],
+                      expected[static_cast<std::size_t>(w)] | 0x5ULL)
+                << nseq << " codes, mask " << mask << ", word " << w;
+            in_others += std::popcount(expected[static_cast<std::size_t>(w)] &
+                                       others[static_cast<std::size_t>(w)]);
+          }
+          EXPECT_EQ(countSelectedIn(column.data(), nseq, mask, others.data() + first, first, end),
+                    in_others)
+              << nseq << " codes, mask " << mask << ", words " << first << " to " << end;
+        }
+      }
+    }
+  }
+}
+
+// Each set's others are the sequences in every other set, and the count
+// those in all of them.
+TEST(SequenceBitSets, OthersOfEachLeaveOutTheirOwnSet) {
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (const int count : {1, 2, 7}) {
+    const long words = 5;
+    std::vector<std::vector<std::uint64_t>> sets(static_cast<std::size_t>(count));
+    std::vector<std::vector<std::uint64_t>> others(static_cast<std::size_t>(count),
+                                                   std::vector<std::uint64_t>(words));
+    std::vector<const std::uint64_t*> set_of;
+    std::vector<std::uint64_t*> others_of;
+    for (int k = 0; k < count; ++k) {
+      // Dense sets, so that the sequences in all of them are many.
+      for (long w = 0; w < words; ++w) sets[k].push_back(next() | next() | next());
+      set_of.push_back(sets[k].data());
+      others_of.push_back(others[k].data());
+    }
+    long in_all = 0;
+    for (long w = 0; w < words; ++w) {
+      std::uint64_t all = ~std::uint64_t{0};
+      for (int k = 0; k < count; ++k) all &= sets[k][w];
+      in_all += std::popcount(all);
+    }
+    EXPECT_EQ(othersOfEach(set_of.data(), others_of.data(), count, words), in_all);
+    for (int k = 0; k < count; ++k) {
+      for (long w = 0; w < words; ++w) {
+        std::uint64_t expected = ~std::uint64_t{0};
+        for (int j = 0; j < count; ++j) expected &= j == k ? ~std::uint64_t{0} : sets[j][w];
+        EXPECT_EQ(others[k][w], expected) << "set " << k << " of " << count << ", word " << w;
+      }
     }
   }
 }

@@ -1,0 +1,194 @@
+// The grouping of a window's words by slices of the sequences, for the
+// coverage builder of a family too large for a window per thread. The
+// words are the same as groupWords() makes them, in the same order (by
+// decreasing count, then first sequence), which is a total order: how the
+// work was split cannot show in it.
+#include <algorithm>
+#include <bit>
+
+#include "engine/core/residue_codes.h"
+#include "engine/core/thread_pool.h"
+#include "engine/probes/coverage_probe.h"
+
+namespace tarvelin {
+namespace {
+
+// Sequences a slice of the grouping takes: a whole number of words of a
+// bit set over the sequences.
+constexpr long kSliceSequences = 16384;
+// The keys are split by the top bits of their hash into this many parts,
+// each grouped on its own in a table that fits a core's caches.
+constexpr int kPartBits = 8;
+constexpr long kParts = 1L << kPartBits;
+
+std::uint64_t hashOf(std::uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+
+}  // namespace
+
+void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& touched) {
+  const long first = touched.front().column;
+  const long last = touched.back().column;
+  if (first == grouped_first_ && last == grouped_last_) return;
+  if (touched.size() > kPackedColumns) {
+    singles_apart_ = false;
+    groupWords(touched);
+    return;
+  }
+  grouped_first_ = first;
+  grouped_last_ = last;
+  keyed_ = false;  // groupWords() keeps keys of its own
+  std::vector<const std::uint8_t*> codes;
+  for (const TouchedColumn& t : touched) codes.push_back(columns_.codes(t.column));
+  const long nseq = columns_.sequences();
+  const long slices = (nseq + kSliceSequences - 1) / kSliceSequences;
+  // Each slice counts its sequences' keys in each part (a sequence with a
+  // gap in the window has none), then puts them in their parts, the slices
+  // in order, so that each part holds its sequences in order. The keys are
+  // made twice rather than kept: at a million sequences they would weigh
+  // megabytes beside the matrix.
+  // The keys of `n` (at most kKeyBlock) sequences from `from`, column by
+  // column so that the loops run over many sequences at once; a gap in any
+  // column sets the key's top bit, which no key of codes reaches (five bits
+  // for each of at most kPackedColumns columns).
+  constexpr long kKeyBlock = 256;
+  constexpr std::uint64_t kGapped = std::uint64_t{1} << 63;
+  auto keysOf = [&](long from, long n, std::uint64_t* keys) {
+    std::fill(keys, keys + n, 0);
+    for (const std::uint8_t* column : codes) {
+      const std::uint8_t* c = column + from;
+      for (long i = 0; i < n; ++i) {
+        keys[i] = keys[i] << 5 | (keys[i] & kGapped) | c[i] | (c[i] == kGapCode ? kGapped : 0);
+      }
+    }
+  };
+  part_counts_.assign(static_cast<std::size_t>(slices * kParts), 0);
+  first_counts_.resize(static_cast<std::size_t>(nseq));
+  team_->run(slices, [&](long slice) {
+    long* counts = part_counts_.data() + slice * kParts;
+    const long from = slice * kSliceSequences;
+    const long to = std::min(nseq, from + kSliceSequences);
+    std::fill(first_counts_.begin() + from, first_counts_.begin() + to, 0);
+    std::uint64_t keys[kKeyBlock];
+    for (long block = from; block < to; block += kKeyBlock) {
+      const long n = std::min(kKeyBlock, to - block);
+      keysOf(block, n, keys);
+      for (long i = 0; i < n; ++i) {
+        if ((keys[i] & kGapped) == 0) ++counts[hashOf(keys[i]) >> (64 - kPartBits)];
+      }
+    }
+  });
+  std::vector<long> part_start(static_cast<std::size_t>(kParts) + 1, 0);
+  std::vector<long> at(static_cast<std::size_t>(slices * kParts));
+  long total = 0;
+  for (long p = 0; p < kParts; ++p) {
+    part_start[static_cast<std::size_t>(p)] = total;
+    for (long slice = 0; slice < slices; ++slice) {
+      at[static_cast<std::size_t>(slice * kParts + p)] = total;
+      total += part_counts_[static_cast<std::size_t>(slice * kParts + p)];
+    }
+  }
+  part_start[static_cast<std::size_t>(kParts)] = total;
+  part_keys_.resize(static_cast<std::size_t>(total));
+  part_sequences_.resize(static_cast<std::size_t>(total));
+  team_->run(slices, [&](long slice) {
+    long* next = at.data() + slice * kParts;
+    const long from = slice * kSliceSequences;
+    const long to = std::min(nseq, from + kSliceSequences);
+    std::uint64_t keys[kKeyBlock];
+    for (long block = from; block < to; block += kKeyBlock) {
+      const long n = std::min(kKeyBlock, to - block);
+      keysOf(block, n, keys);
+      for (long i = 0; i < n; ++i) {
+        if ((keys[i] & kGapped) != 0) continue;
+        const long at_part = next[hashOf(keys[i]) >> (64 - kPartBits)]++;
+        part_keys_[static_cast<std::size_t>(at_part)] = keys[i];
+        part_sequences_[static_cast<std::size_t>(at_part)] = static_cast<std::uint32_t>(block + i);
+      }
+    }
+  });
+
+  // Each part's words, by an open-addressing table at most half full, its
+  // room kept by each thread from part to part. The part's entries are in
+  // the order of their sequences, so its words are found in the order of
+  // their first sequences: those of one sequence are listed so by part; the
+  // others have their count at their first sequence in first_counts_, which
+  // is 0 elsewhere.
+  single_parts_.resize(static_cast<std::size_t>(kParts));
+  team_->run(kParts, [&](long p) {
+    std::vector<std::uint32_t>& singles = single_parts_[static_cast<std::size_t>(p)];
+    singles.clear();
+    const long from = part_start[static_cast<std::size_t>(p)];
+    const long to = part_start[static_cast<std::size_t>(p) + 1];
+    if (from == to) return;
+    int bits = 4;
+    while ((1L << bits) < 2 * (to - from)) ++bits;
+    const std::size_t mask = (std::size_t{1} << bits) - 1;
+    struct Entry {
+      std::uint64_t key;
+      std::uint32_t first;
+      std::uint32_t count;
+      std::uint32_t stamp;  // the entry is taken when it is the part's stamp
+    };
+    thread_local std::vector<Entry> table;
+    thread_local std::uint32_t stamp = 0;
+    thread_local std::vector<std::uint32_t> taken;
+    if (table.size() < mask + 1) table.assign(mask + 1, Entry{0, 0, 0, 0});
+    if (++stamp == 0) {
+      std::fill(table.begin(), table.end(), Entry{0, 0, 0, 0});
+      stamp = 1;
+    }
+    taken.clear();
+    for (long e = from; e < to; ++e) {
+      const std::uint64_t key = part_keys_[static_cast<std::size_t>(e)];
+      std::size_t slot = static_cast<std::size_t>(hashOf(key) << kPartBits >> (64 - bits));
+      while (table[slot].stamp == stamp && table[slot].key != key) slot = (slot + 1) & mask;
+      Entry& entry = table[slot];
+      if (entry.stamp != stamp) {
+        entry = {key, part_sequences_[static_cast<std::size_t>(e)], 0, stamp};
+        taken.push_back(static_cast<std::uint32_t>(slot));
+      }
+      ++entry.count;
+    }
+    for (const std::uint32_t slot : taken) {
+      const Entry& entry = table[slot];
+      if (entry.count == 1) {
+        singles.push_back(entry.first);
+        continue;
+      }
+      first_counts_[entry.first] = entry.count;
+    }
+  });
+  // The words of more than one sequence, in the order of their first
+  // sequences, sorted by count (stably, as groupWords() does); the words of
+  // one sequence come after them all, in the order of their sequences, as
+  // the builder merges them from the parts' lists when it reaches them.
+  std::vector<std::vector<Word>> repeated(static_cast<std::size_t>(slices));
+  team_->run(slices, [&](long slice) {
+    std::vector<Word>& mine = repeated[static_cast<std::size_t>(slice)];
+    const std::uint32_t* counts = first_counts_.data();
+    for (long i = slice * kSliceSequences; i < std::min(nseq, (slice + 1) * kSliceSequences); ++i) {
+      if (counts[i] > 1) mine.push_back({i, counts[i]});
+    }
+  });
+  long most = 0;
+  long repeated_total = 0;
+  for (const std::vector<Word>& mine : repeated) {
+    repeated_total += static_cast<long>(mine.size());
+    for (const Word& word : mine) most = std::max(most, word.count);
+  }
+  words_.resize(static_cast<std::size_t>(repeated_total));
+  by_count_.assign(static_cast<std::size_t>(most) + 2, 0);
+  for (const std::vector<Word>& mine : repeated) {
+    for (const Word& word : mine) ++by_count_[static_cast<std::size_t>(most - word.count) + 1];
+  }
+  for (std::size_t k = 1; k < by_count_.size(); ++k) by_count_[k] += by_count_[k - 1];
+  for (const std::vector<Word>& mine : repeated) {
+    for (const Word& word : mine) {
+      words_[static_cast<std::size_t>(by_count_[static_cast<std::size_t>(most - word.count)]++)] =
+          word;
+    }
+  }
+  singles_apart_ = true;
+}
+
+}  // namespace tarvelin
