@@ -8,10 +8,23 @@
 
 namespace tarvelin::testing {
 
-inline std::string gzip(const std::string& text) {
+// One member of `text` at `level`; its header carries a name, an extra field
+// and a header check sum when `full_header` (as some tools write them).
+inline std::string gzip(const std::string& text, int level = Z_BEST_SPEED,
+                        bool full_header = false) {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 64, '\0');
+  deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  gz_header header{};
+  char name[] = "family.fasta";
+  unsigned char extra[] = {'T', 'V', 2, 0, 7, 9};
+  if (full_header) {
+    header.name = reinterpret_cast<Bytef*>(name);
+    header.extra = extra;
+    header.extra_len = sizeof extra;
+    header.hcrc = 1;
+    deflateSetHeader(&z, &header);
+  }
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 256, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = static_cast<uInt>(text.size());
   z.next_out = reinterpret_cast<Bytef*>(out.data());

@@ -53,32 +53,6 @@ std::string numberedLines(long count) {
   return text;
 }
 
-// One gzip member of `text` at `level`, its header carrying a name, an extra
-// field and a header check sum when `full_header` (as some tools write them).
-std::string gzipMember(const std::string& text, int level, bool full_header) {
-  z_stream z{};
-  deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  gz_header header{};
-  char name[] = "family.fasta";
-  unsigned char extra[] = {'T', 'V', 2, 0, 7, 9};
-  if (full_header) {
-    header.name = reinterpret_cast<Bytef*>(name);
-    header.extra = extra;
-    header.extra_len = sizeof extra;
-    header.hcrc = 1;
-    deflateSetHeader(&z, &header);
-  }
-  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 256, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 struct Inflated {
   std::string text;
   std::string reason;  // of the damage; empty for sound data
@@ -151,17 +125,17 @@ TEST(CompressedData, ReadAsZlibReadsThem) {
     const char* what;
     std::string bytes;
   } streams[] = {
-      {"one member", gzipMember(text, 6, false)},
-      {"three members", gzipMember(text.substr(0, 70001), 1, false) +
-                            gzipMember(text.substr(70001, 9), 9, false) +
-                            gzipMember(text.substr(70010), 6, false)},
-      {"a name, an extra field and a header check sum", gzipMember(text, 6, true)},
+      {"one member", gzip(text, 6, false)},
+      {"three members", gzip(text.substr(0, 70001), 1, false) +
+                            gzip(text.substr(70001, 9), 9, false) +
+                            gzip(text.substr(70010), 6, false)},
+      {"a name, an extra field and a header check sum", gzip(text, 6, true)},
       {"a plain member after a full header",
-       gzipMember(text.substr(0, 5000), 6, true) + gzipMember(text.substr(5000), 6, false)},
-      {"stored blocks", gzipMember(text, 0, false)},
-      {"a large member", gzipMember(large, 6, false)},
-      {"large members", gzipMember(large.substr(0, 3000000), 6, false) +
-                            gzipMember(large.substr(3000000), 6, false)},
+       gzip(text.substr(0, 5000), 6, true) + gzip(text.substr(5000), 6, false)},
+      {"stored blocks", gzip(text, 0, false)},
+      {"a large member", gzip(large, 6, false)},
+      {"large members",
+       gzip(large.substr(0, 3000000), 6, false) + gzip(large.substr(3000000), 6, false)},
   };
   int damaged_cases = 0;
   for (const auto& stream : streams) {
