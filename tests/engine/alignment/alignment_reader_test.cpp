@@ -34,6 +34,26 @@ void record(const RecordingHost& host, Reading& result) {
   }
 }
 
+// The arrays of the size the counting pass found.
+void allocateFound(RunState& st) {
+  st.NSEQ = st.nseq;
+  st.NUM = st.num;
+  st.Psize = st.NSEQ * st.NUM;
+  EXPECT_TRUE(st.prot.allocate(st.Psize, st.allocation_hook));
+  EXPECT_TRUE(st.names.allocate(st.NSEQ, st.allocation_hook));
+}
+
+// What the arrays hold after a reading that succeeded.
+void keepRead(const RunState& st, Reading& result) {
+  result.ok = true;
+  result.nseq = st.nseq;
+  result.num = st.num;
+  for (long i = 0; i < st.nseq; ++i) {
+    result.names.push_back(st.names[i]);
+    result.rows.emplace_back(st.prot.data() + i * st.num, st.prot.data() + (i + 1) * st.num);
+  }
+}
+
 // The reading of a compressed file: the counting pass alone, keeping the
 // residues in a store that then moves into the arrays.
 Reading readOnce(const std::string& text) {
@@ -44,20 +64,10 @@ Reading readOnce(const std::string& text) {
   MemoryFile file(text);
   AlignmentStore store;
   if (readBlockInterleavedOnce(st, host, file.get(), st.nseq, st.num, store)) {
-    st.NSEQ = st.nseq;
-    st.NUM = st.num;
-    st.Psize = st.NSEQ * st.NUM;
     EXPECT_EQ(store.sequences(), st.nseq);
-    EXPECT_TRUE(st.prot.allocate(st.Psize, st.allocation_hook));
-    EXPECT_TRUE(st.names.allocate(st.NSEQ, st.allocation_hook));
+    allocateFound(st);
     store.moveInto(st);
-    result.ok = true;
-    result.nseq = st.nseq;
-    result.num = st.num;
-    for (long i = 0; i < st.nseq; ++i) {
-      result.names.push_back(st.names[i]);
-      result.rows.emplace_back(st.prot.data() + i * st.num, st.prot.data() + (i + 1) * st.num);
-    }
+    keepRead(st, result);
   }
   record(host, result);
   return result;
@@ -73,21 +83,9 @@ Reading readAlignment(const std::string& text, const std::string* refill = nullp
   Reading result;
   MemoryFile counting(text);
   if (ReadSeq(st, host, counting.get(), st.nseq, st.num, 1) == 1) {
-    st.NSEQ = st.nseq;
-    st.NUM = st.num;
-    st.Psize = st.NSEQ * st.NUM;
-    EXPECT_TRUE(st.prot.allocate(st.Psize, st.allocation_hook));
-    EXPECT_TRUE(st.names.allocate(st.NSEQ, st.allocation_hook));
+    allocateFound(st);
     MemoryFile filling(refill != nullptr ? *refill : text);
-    if (ReadSeq(st, host, filling.get(), st.nseq, st.num, 0) == 1) {
-      result.ok = true;
-      result.nseq = st.nseq;
-      result.num = st.num;
-      for (long i = 0; i < st.nseq; ++i) {
-        result.names.push_back(st.names[i]);
-        result.rows.emplace_back(st.prot.data() + i * st.num, st.prot.data() + (i + 1) * st.num);
-      }
-    }
+    if (ReadSeq(st, host, filling.get(), st.nseq, st.num, 0) == 1) keepRead(st, result);
   }
   record(host, result);
   if (refill == nullptr) {
