@@ -304,6 +304,23 @@ void CoverageProbeBuilder::shiftKeys(long had, long dropped,
   for (long a = 0; a < added; ++a) {
     entering[a] = codes[codes.size() - static_cast<std::size_t>(added - a)];
   }
+  if (dropped == 1 && added == 1) {
+    // A window one column on, as from place to place of the primers' cores:
+    // a loop of fixed shape the compiler takes several sequences at a time
+    // through. The sequences that lost their last gap are wanted only
+    // where no column is added (mergeWords()).
+    const int top = static_cast<int>(5 * (had - 1));
+    const std::uint8_t* column = entering[0];
+    for (long i = 0; i < nseq; ++i) {
+      const std::uint64_t key = keys[i];
+      const std::uint8_t c = column[i];
+      const int left = ((key >> top) & 31u) == kGapCode ? 1 : 0;
+      const int joins = c == kGapCode ? 1 : 0;
+      keys[i] = (key & mask) << 5 | c;
+      gaps[i] = static_cast<std::uint8_t>(gaps[i] - left + joins);
+    }
+    return;
+  }
   for (long i = 0; i < nseq; ++i) {
     std::uint64_t key = keys[i];
     int gap = gaps[i];
