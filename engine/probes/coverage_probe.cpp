@@ -304,6 +304,23 @@ void CoverageProbeBuilder::shiftKeys(long had, long dropped,
   for (long a = 0; a < added; ++a) {
     entering[a] = codes[codes.size() - static_cast<std::size_t>(added - a)];
   }
+  if (dropped == 1 && added == 1) {
+    // A window one column on, as from place to place of the primers' cores:
+    // a loop of fixed shape the compiler takes several sequences at a time
+    // through. The sequences that lost their last gap are wanted only
+    // where no column is added (mergeWords()).
+    const int top = static_cast<int>(5 * (had - 1));
+    const std::uint8_t* column = entering[0];
+    for (long i = 0; i < nseq; ++i) {
+      const std::uint64_t key = keys[i];
+      const std::uint8_t c = column[i];
+      const int left = ((key >> top) & 31u) == kGapCode ? 1 : 0;
+      const int joins = c == kGapCode ? 1 : 0;
+      keys[i] = (key & mask) << 5 | c;
+      gaps[i] = static_cast<std::uint8_t>(gaps[i] - left + joins);
+    }
+    return;
+  }
   for (long i = 0; i < nseq; ++i) {
     std::uint64_t key = keys[i];
     int gap = gaps[i];
@@ -585,6 +602,12 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
       grown[static_cast<std::size_t>(t.offset + l)] = column_sets[l];
     }
   };
+  // The growths of different codes of a column newly accept sets of codes
+  // that share codes (a codon base joining a set lets in every residue it
+  // spells), so each code's sequences among the other columns' all_but are
+  // counted once a step, and a growth's gain is the sum over its codes.
+  std::vector<long> code_count(ncol * kCodes);
+  std::vector<long> code_count_step(ncol * kCodes, 0);
   auto gainAlone = [&](std::size_t c, const ColumnGrowth& g) {
     patch(c, g.grown);
     const std::uint32_t fresh = accepted(touched[c], grown.data()) & ~accept[c];
@@ -592,8 +615,13 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
     const std::uint64_t* others = all_but.data() + c * static_cast<std::size_t>(words);
     long gain = 0;
     for (std::uint32_t left = fresh & present[c]; left != 0; left &= left - 1) {
-      gain +=
-          countInBoth(others, columns_.holding(touched[c].column, std::countr_zero(left)), words);
+      const int residue = std::countr_zero(left);
+      const std::size_t at = c * kCodes + static_cast<std::size_t>(residue);
+      if (code_count_step[at] != step) {
+        code_count[at] = countInBoth(others, columns_.holding(touched[c].column, residue), words);
+        code_count_step[at] = step;
+      }
+      gain += code_count[at];
     }
     return gain;
   };
