@@ -78,6 +78,10 @@ void handBackPools(ThreadTeam& team) {
     std::free(block);
   });
   malloc_trim(0);
+  // Then a threshold as high as glibc's own, so that the table's blocks,
+  // freed and made again from window to window, are not handed back and
+  // faulted in again each time.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #else
   (void)team;
 #endif
