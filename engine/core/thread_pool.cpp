@@ -138,7 +138,7 @@ void pause(int spin) {
 ThreadTeam::ThreadTeam(int threads) {
   for (int t = 1; t < threads; ++t) {
     try {
-      helpers_.emplace_back([this] { help(); });
+      helpers_.emplace_back([this, t] { help(t); });
     } catch (const std::system_error&) {
       break;
     }
@@ -154,7 +154,7 @@ ThreadTeam::~ThreadTeam() {
   helpers_.clear();  // joins them
 }
 
-void ThreadTeam::help() {
+void ThreadTeam::help(int member) {
   std::uint64_t seen = 0;
   while (true) {
     bool started = false;
@@ -168,7 +168,7 @@ void ThreadTeam::help() {
     }
     if (leaving_.load()) return;
     seen = round_.load(std::memory_order_acquire);
-    takeChunks();
+    takeChunks(member);
     if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_.notify_one();
@@ -176,12 +176,12 @@ void ThreadTeam::help() {
   }
 }
 
-void ThreadTeam::takeChunks() {
+void ThreadTeam::takeChunks(int member) {
   while (!failed_.load(std::memory_order_relaxed)) {
     const long chunk = next_.fetch_add(1, std::memory_order_relaxed);
     if (chunk >= chunks_) return;
     try {
-      (*work_)(chunk);
+      (*work_)(chunk, member);
     } catch (...) {
       const std::lock_guard<std::mutex> lock(error_mutex_);
       if (error_ == nullptr || chunk < error_chunk_) {
@@ -194,9 +194,13 @@ void ThreadTeam::takeChunks() {
 }
 
 void ThreadTeam::run(long chunks, const std::function<void(long)>& work) {
+  run(chunks, [&work](long chunk, int) { work(chunk); });
+}
+
+void ThreadTeam::run(long chunks, const std::function<void(long, int)>& work) {
   if (chunks <= 0) return;
   if (helpers_.empty() || chunks == 1) {
-    for (long chunk = 0; chunk < chunks; ++chunk) work(chunk);
+    for (long chunk = 0; chunk < chunks; ++chunk) work(chunk, 0);
     return;
   }
   work_ = &work;
@@ -212,7 +216,7 @@ void ThreadTeam::run(long chunks, const std::function<void(long)>& work) {
     round_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_all();
-  takeChunks();
+  takeChunks(0);
   bool finished = false;
   for (int spin = 0; spin < kSpins && !finished; ++spin) {
     finished = busy_.load(std::memory_order_acquire) == 0;

@@ -58,10 +58,15 @@ class ThreadTeam {
   // started and the exception of the lowest chunk that threw is thrown again
   // here once the round has stopped.
   void run(long chunks, const std::function<void(long)>& work);
+  // The same, each call also told which of the team's threads makes it
+  // (from 0, the calling thread, to threads() - 1), so that work can use
+  // room the calling thread made for each: a thread's own allocations stay
+  // in its own memory pool, which keeps them after they are freed.
+  void run(long chunks, const std::function<void(long chunk, int member)>& work);
 
  private:
-  void help();
-  void takeChunks();
+  void help(int member);
+  void takeChunks(int member);
 
   std::vector<std::jthread> helpers_;
   std::mutex mutex_;
@@ -71,7 +76,7 @@ class ThreadTeam {
   std::atomic<bool> leaving_{false};
   std::atomic<int> busy_{0};  // helpers still in the round
   // The round's work, read by the helpers while busy_ counts them.
-  const std::function<void(long)>* work_ = nullptr;
+  const std::function<void(long, int)>* work_ = nullptr;
   long chunks_ = 0;
   std::atomic<long> next_{0};
   std::atomic<bool> failed_{false};

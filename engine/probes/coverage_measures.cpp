@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <thread>
 #include <vector>
 
 #include "engine/calculation/ambiguity_codes.h"
@@ -193,6 +195,13 @@ long matchedWithMismatches(FamilyColumns& columns, const PreferredCodons& codons
 WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
                               const BaseSet* sets, long length, int mismatches, int clamp3,
                               ThreadTeam& team) {
+  std::vector<double> products;
+  return windowCoverage(columns, codons, start, sets, length, mismatches, clamp3, team, products);
+}
+
+WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
+                              const BaseSet* sets, long length, int mismatches, int clamp3,
+                              ThreadTeam& team, std::vector<double>& products) {
   const std::vector<TouchedColumn> touched = touchedColumns(start, length);
   columns.keepOnly(touched.front().column, touched.back().column);
   const long nseq = columns.sequences();
@@ -216,33 +225,48 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
   }
   const int most = std::min(mismatches, 3 * static_cast<int>(ncol));
   const long slices = (words + kSliceWords - 1) / kSliceWords;
-  // Each slice's products of the sequences whose every q is above 0, in
-  // order, and its counts; the products are then added in the order of the
-  // sequences, as expectedCoverage adds them.
-  std::vector<std::vector<double>> products(static_cast<std::size_t>(slices));
+  // Each slice makes the products of its sequences whose every q is above
+  // 0, in order, in its thread's room, then adds them to the sum once the
+  // slice before has added its own: the sum is made in the order of the
+  // sequences, as expectedCoverage makes it, without holding every
+  // sequence's product. Slices are taken in increasing order, so the one
+  // awaited is always under way (and its turn comes before anything in it
+  // can throw).
+  constexpr std::size_t kRoom = 64 * kSliceWords;
+  products.resize(static_cast<std::size_t>(team.threads()) * kRoom);
+  double sum = 0;
+  std::atomic<long> turn{0};
   std::vector<long> forward_counts(static_cast<std::size_t>(slices), 0);
   std::vector<long> reverse_counts(static_cast<std::size_t>(slices), 0);
-  team.run(slices, [&](long slice) {
+  team.run(slices, [&](long slice, int member) {
     const long from = slice * kSliceWords;
     const long to = std::min(words, from + kSliceWords);
     const std::size_t n = static_cast<std::size_t>(to - from);
-    std::vector<std::uint64_t> some(n, ~std::uint64_t{0});
-    std::vector<std::uint64_t> need(n);
+    std::uint64_t some[kSliceWords];
+    std::uint64_t need[kSliceWords];
+    std::fill(some, some + n, ~std::uint64_t{0});
     for (std::size_t k = 0; k < ncol; ++k) {
-      std::fill(need.begin(), need.end(), 0);
-      columns.select(touched[k].column, above[k], from, to, need.data());
+      std::fill(need, need + n, 0);
+      columns.select(touched[k].column, above[k], from, to, need);
       for (std::size_t w = 0; w < n; ++w) some[w] &= need[w];
     }
-    std::vector<double>& out = products[static_cast<std::size_t>(slice)];
+    double* const room = products.data() + static_cast<std::size_t>(member) * kRoom;
+    double* out = room;
     for (long w = from; w < to; ++w) {
       for (std::uint64_t left = some[static_cast<std::size_t>(w - from)]; left != 0;
            left &= left - 1) {
         const long i = 64 * w + std::countr_zero(left);
         double product = 1;
         for (std::size_t k = 0; k < ncol; ++k) product *= q[k][codes[k][i]];
-        out.push_back(product);
+        *out++ = product;
       }
     }
+    for (int spin = 0; turn.load(std::memory_order_acquire) != slice; ++spin) {
+      if (spin % 64 == 63) std::this_thread::yield();
+    }
+    for (const double* p = room; p != out; ++p) sum += *p;
+    turn.store(slice + 1, std::memory_order_release);
+    std::vector<std::uint64_t> need_of(need, need + n);
     for (const bool is_forward : {true, false}) {
       const auto& least = is_forward ? forward : reverse;
       std::vector<std::vector<std::uint64_t>> have(static_cast<std::size_t>(most) + 1,
@@ -250,7 +274,7 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
       std::fill(have[0].begin(), have[0].end(), ~std::uint64_t{0});
       std::vector<std::vector<std::uint64_t>> after = have;
       for (std::size_t k = 0; k < ncol; ++k) {
-        addColumn(columns, touched[k].column, least[k], most, from, to, have, after, need);
+        addColumn(columns, touched[k].column, least[k], most, from, to, have, after, need_of);
       }
       long count = 0;
       for (const auto& set : have) {
@@ -261,10 +285,6 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
     }
   });
   WindowCoverage coverage;
-  double sum = 0;
-  for (const std::vector<double>& out : products) {
-    for (const double product : out) sum += product;
-  }
   coverage.expected = nseq > 0 ? sum / static_cast<double>(nseq) : 0;
   for (long slice = 0; slice < slices; ++slice) {
     coverage.forward += forward_counts[static_cast<std::size_t>(slice)];

@@ -5,6 +5,8 @@
 // forward or a reverse primer.
 #pragma once
 
+#include <vector>
+
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/family_columns.h"
 #include "engine/probes/window_codons.h"
@@ -48,5 +50,11 @@ struct WindowCoverage {
 WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
                               const BaseSet* sets, long length, int mismatches, int clamp3,
                               ThreadTeam& team);
+// The same with the room for the products in `products` (kept by the
+// caller from window to window, made on its thread: the team's threads'
+// own allocations would stay in their memory pools).
+WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
+                              const BaseSet* sets, long length, int mismatches, int clamp3,
+                              ThreadTeam& team, std::vector<double>& products);
 
 }  // namespace tarvelin

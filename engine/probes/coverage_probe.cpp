@@ -860,10 +860,11 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
       if (!singles_apart_) return false;
       if (!merging) {
         merging = true;
-        at_part.assign(single_parts_.size(), 0);
-        for (std::size_t p = 0; p < single_parts_.size(); ++p) {
-          if (!single_parts_[p].empty()) {
-            heap.emplace_back(single_parts_[p][0], static_cast<std::uint32_t>(p));
+        at_part.assign(single_counts_.size(), 0);
+        for (std::size_t p = 0; p < single_counts_.size(); ++p) {
+          if (single_counts_[p] > 0) {
+            heap.emplace_back(part_sequences_[static_cast<std::size_t>(single_starts_[p])],
+                              static_cast<std::uint32_t>(p));
           }
         }
         std::make_heap(heap.begin(), heap.end(), later);
@@ -872,8 +873,8 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
       std::pop_heap(heap.begin(), heap.end(), later);
       const auto [sequence, part] = heap.back();
       heap.pop_back();
-      const std::vector<std::uint32_t>& list = single_parts_[part];
-      if (++at_part[part] < list.size()) {
+      const std::uint32_t* list = part_sequences_.data() + single_starts_[part];
+      if (++at_part[part] < static_cast<std::size_t>(single_counts_[part])) {
         heap.emplace_back(list[at_part[part]], part);
         std::push_heap(heap.begin(), heap.end(), later);
       }

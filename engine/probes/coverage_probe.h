@@ -172,9 +172,25 @@ class CoverageProbeBuilder {
   std::vector<long> part_counts_;
   // With singles_apart_, words_ holds the words of more than one sequence
   // alone, and the first (and only) sequences of the words of one sequence
-  // are listed by part of the keys' hash, each list in order.
+  // are listed by part of the keys' hash, each list in order, in
+  // part_sequences_ from single_starts_, single_counts_ of them.
   bool singles_apart_ = false;
-  std::vector<std::vector<std::uint32_t>> single_parts_;  // by part, in order
+  std::vector<long> single_starts_;
+  std::vector<long> single_counts_;
+  // The grouping's room: a table of each part's words for each thread of
+  // the team, emptied slot by slot (those in the thread's taken list); the
+  // count of words of several sequences each slice holds, summed; and those
+  // words in the order of their first sequences.
+  struct PartEntry {
+    std::uint64_t key;  // kNoKey where the slot is empty
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+  static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+  std::vector<std::vector<PartEntry>> part_tables_;
+  std::vector<std::vector<std::uint32_t>> part_taken_;
+  std::vector<long> repeated_counts_;
+  std::vector<Word> staged_;
 };
 
 // True when g1 / log2(2^a1 3^b1) > g2 / log2(2^a2 3^b2), decided exactly;

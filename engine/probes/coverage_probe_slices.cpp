@@ -88,6 +88,10 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     }
   }
   part_start[static_cast<std::size_t>(kParts)] = total;
+  // Room for every sequence at once, so that a window with fewer gaps than
+  // the last never moves the keys while both copies weigh.
+  part_keys_.reserve(static_cast<std::size_t>(nseq));
+  part_sequences_.reserve(static_cast<std::size_t>(nseq));
   part_keys_.resize(static_cast<std::size_t>(total));
   part_sequences_.resize(static_cast<std::size_t>(total));
   team_->run(slices, [&](long slice) {
@@ -107,86 +111,115 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     }
   });
 
-  // Each part's words, by an open-addressing table at most half full, its
-  // room kept by each thread from part to part. The part's entries are in
-  // the order of their sequences, so its words are found in the order of
-  // their first sequences: those of one sequence are listed so by part; the
-  // others have their count at their first sequence in first_counts_, which
-  // is 0 elsewhere.
-  single_parts_.resize(static_cast<std::size_t>(kParts));
-  team_->run(kParts, [&](long p) {
-    std::vector<std::uint32_t>& singles = single_parts_[static_cast<std::size_t>(p)];
-    singles.clear();
+  // Each part's words, by an open-addressing table at most half full, one
+  // for each thread of the team, made here on the calling thread (a
+  // thread's own allocations would stay in its memory pool beside the
+  // matrix) and emptied slot by slot after each part. A part holds about
+  // 1/kParts of the distinct words whatever their counts, so four times
+  // that room seldom fills to half; a part that does fill it grows its
+  // table. The part's entries are in the order of their sequences, so its
+  // words are found in the order of their first sequences: those of one
+  // sequence are then listed so, in place of the part's entries (which the
+  // table no longer needs); the others have their count at their first
+  // sequence in first_counts_, which is 0 elsewhere.
+  int table_bits = 4;
+  while ((1L << table_bits) < 4 * ((total + kParts - 1) / kParts)) ++table_bits;
+  const std::size_t members = static_cast<std::size_t>(team_->threads());
+  part_tables_.resize(members);
+  part_taken_.resize(members);
+  for (std::size_t m = 0; m < members; ++m) {
+    if (part_tables_[m].size() < (std::size_t{1} << table_bits)) {
+      part_tables_[m].assign(std::size_t{1} << table_bits, PartEntry{kNoKey, 0, 0});
+      part_taken_[m].reserve(part_tables_[m].size() / 2 + 1);
+    }
+  }
+  single_starts_.resize(static_cast<std::size_t>(kParts));
+  single_counts_.assign(static_cast<std::size_t>(kParts), 0);
+  team_->run(kParts, [&](long p, int member) {
+    std::vector<PartEntry>& table = part_tables_[static_cast<std::size_t>(member)];
+    std::vector<std::uint32_t>& taken = part_taken_[static_cast<std::size_t>(member)];
     const long from = part_start[static_cast<std::size_t>(p)];
     const long to = part_start[static_cast<std::size_t>(p) + 1];
+    single_starts_[static_cast<std::size_t>(p)] = from;
     if (from == to) return;
-    int bits = 4;
-    while ((1L << bits) < 2 * (to - from)) ++bits;
-    const std::size_t mask = (std::size_t{1} << bits) - 1;
-    struct Entry {
-      std::uint64_t key;
-      std::uint32_t first;
-      std::uint32_t count;
-      std::uint32_t stamp;  // the entry is taken when it is the part's stamp
+    int bits = std::countr_zero(table.size());
+    std::size_t mask = table.size() - 1;
+    auto slotOf = [&](std::uint64_t key) {
+      std::size_t slot = static_cast<std::size_t>(hashOf(key) << kPartBits >> (64 - bits));
+      while (table[slot].key != kNoKey && table[slot].key != key) slot = (slot + 1) & mask;
+      return slot;
     };
-    thread_local std::vector<Entry> table;
-    thread_local std::uint32_t stamp = 0;
-    thread_local std::vector<std::uint32_t> taken;
-    if (table.size() < mask + 1) table.assign(mask + 1, Entry{0, 0, 0, 0});
-    if (++stamp == 0) {
-      std::fill(table.begin(), table.end(), Entry{0, 0, 0, 0});
-      stamp = 1;
-    }
     taken.clear();
     for (long e = from; e < to; ++e) {
       const std::uint64_t key = part_keys_[static_cast<std::size_t>(e)];
-      std::size_t slot = static_cast<std::size_t>(hashOf(key) << kPartBits >> (64 - bits));
-      while (table[slot].stamp == stamp && table[slot].key != key) slot = (slot + 1) & mask;
-      Entry& entry = table[slot];
-      if (entry.stamp != stamp) {
-        entry = {key, part_sequences_[static_cast<std::size_t>(e)], 0, stamp};
+      std::size_t slot = slotOf(key);
+      PartEntry& entry = table[slot];
+      if (entry.key == kNoKey) {
+        if (2 * (taken.size() + 1) > table.size()) {
+          // Twice the room, the words so far moved in their order.
+          std::vector<PartEntry> old(table.size() * 2, PartEntry{kNoKey, 0, 0});
+          old.swap(table);
+          ++bits;
+          mask = table.size() - 1;
+          for (std::uint32_t& slot_at : taken) {
+            const std::size_t moved = slotOf(old[slot_at].key);
+            table[moved] = old[slot_at];
+            slot_at = static_cast<std::uint32_t>(moved);
+          }
+          slot = slotOf(key);
+        }
+        table[slot] = {key, part_sequences_[static_cast<std::size_t>(e)], 0};
         taken.push_back(static_cast<std::uint32_t>(slot));
       }
-      ++entry.count;
+      ++table[slot].count;
     }
+    long singles = 0;
     for (const std::uint32_t slot : taken) {
-      const Entry& entry = table[slot];
+      PartEntry& entry = table[slot];
       if (entry.count == 1) {
-        singles.push_back(entry.first);
-        continue;
+        part_sequences_[static_cast<std::size_t>(from + singles++)] = entry.first;
+      } else {
+        first_counts_[entry.first] = entry.count;
       }
-      first_counts_[entry.first] = entry.count;
+      entry.key = kNoKey;
     }
+    single_counts_[static_cast<std::size_t>(p)] = singles;
   });
   // The words of more than one sequence, in the order of their first
   // sequences, sorted by count (stably, as groupWords() does); the words of
   // one sequence come after them all, in the order of their sequences, as
   // the builder merges them from the parts' lists when it reaches them.
-  std::vector<std::vector<Word>> repeated(static_cast<std::size_t>(slices));
+  // Each slice counts its words, then lists them in its place.
+  repeated_counts_.assign(static_cast<std::size_t>(slices) + 1, 0);
   team_->run(slices, [&](long slice) {
-    std::vector<Word>& mine = repeated[static_cast<std::size_t>(slice)];
     const std::uint32_t* counts = first_counts_.data();
+    long n = 0;
     for (long i = slice * kSliceSequences; i < std::min(nseq, (slice + 1) * kSliceSequences); ++i) {
-      if (counts[i] > 1) mine.push_back({i, counts[i]});
+      n += counts[i] > 1 ? 1 : 0;
+    }
+    repeated_counts_[static_cast<std::size_t>(slice) + 1] = n;
+  });
+  for (long slice = 0; slice < slices; ++slice) {
+    repeated_counts_[static_cast<std::size_t>(slice) + 1] +=
+        repeated_counts_[static_cast<std::size_t>(slice)];
+  }
+  staged_.resize(static_cast<std::size_t>(repeated_counts_.back()));
+  team_->run(slices, [&](long slice) {
+    const std::uint32_t* counts = first_counts_.data();
+    Word* into = staged_.data() + repeated_counts_[static_cast<std::size_t>(slice)];
+    for (long i = slice * kSliceSequences; i < std::min(nseq, (slice + 1) * kSliceSequences); ++i) {
+      if (counts[i] > 1) *into++ = {i, counts[i]};
     }
   });
   long most = 0;
-  long repeated_total = 0;
-  for (const std::vector<Word>& mine : repeated) {
-    repeated_total += static_cast<long>(mine.size());
-    for (const Word& word : mine) most = std::max(most, word.count);
-  }
-  words_.resize(static_cast<std::size_t>(repeated_total));
+  for (const Word& word : staged_) most = std::max(most, word.count);
+  words_.resize(staged_.size());
   by_count_.assign(static_cast<std::size_t>(most) + 2, 0);
-  for (const std::vector<Word>& mine : repeated) {
-    for (const Word& word : mine) ++by_count_[static_cast<std::size_t>(most - word.count) + 1];
-  }
+  for (const Word& word : staged_) ++by_count_[static_cast<std::size_t>(most - word.count) + 1];
   for (std::size_t k = 1; k < by_count_.size(); ++k) by_count_[k] += by_count_[k - 1];
-  for (const std::vector<Word>& mine : repeated) {
-    for (const Word& word : mine) {
-      words_[static_cast<std::size_t>(by_count_[static_cast<std::size_t>(most - word.count)]++)] =
-          word;
-    }
+  for (const Word& word : staged_) {
+    words_[static_cast<std::size_t>(by_count_[static_cast<std::size_t>(most - word.count)]++)] =
+        word;
   }
   singles_apart_ = true;
 }

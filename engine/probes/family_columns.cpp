@@ -18,6 +18,8 @@ constexpr long kBlockColumns = 32;
 // so that a block stays within this many bytes where it can.
 constexpr long kBlockBytes = 32L << 20;
 constexpr long kFewestBlockColumns = 8;
+// The same with the codes alone, read by slices of the sequences.
+constexpr long kFewestTeamBlockColumns = 4;
 // The sequences a slice of the gathering on a team holds: a whole number of
 // words of the bit sets.
 constexpr long kSliceSequences = 1L << 16;
@@ -45,10 +47,12 @@ FamilyColumns::FamilyColumns(const RunState& st)
 
 FamilyColumns::FamilyColumns(const RunState& st, ThreadTeam& team) : FamilyColumns(st) {
   team_ = &team;
-  // With the codes alone a column weighs a byte a sequence; a quarter of the
+  // With the codes alone a column weighs a byte a sequence; an eighth of the
   // block's bytes keeps the window's blocks a few per cent of the matrix.
+  // An eighth keeps a million sequences' blocks at 4 columns, so that a
+  // window of up to 9 columns holds 12 MB of them at most.
   block_columns_ =
-      std::clamp(kBlockBytes / 4 / std::max(1L, nseq_), kFewestBlockColumns, kBlockColumns);
+      std::clamp(kBlockBytes / 8 / std::max(1L, nseq_), kFewestTeamBlockColumns, kBlockColumns);
   const long columns = st.istop - st.istart;
   blocks_.clear();
   blocks_.resize(

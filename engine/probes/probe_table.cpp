@@ -1,12 +1,19 @@
 #include "engine/probes/probe_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/calculation/oligo_scoring.h"
 #include "engine/core/residue_codes.h"
@@ -45,6 +52,39 @@ int tableThreads(const RunState& st) {
   const long budget = std::max(st.nseq * st.num / 5, 64L << 20);
   const long fit = std::max(1L, budget / std::max(1L, chunk_bytes));
   return static_cast<int>(std::min<long>(threadCount(st.threads), fit));
+}
+
+// Hands back to the system the memory the reading's threads left free in
+// their memory pools (glibc's arenas, some megabytes each, which the team's
+// threads take over), and what the heap keeps free, so that the table's
+// room counts beside the matrix and little else. A pool gives back the
+// free room at its top only when one of its threads frees a large block
+// and the room passes the trim threshold (which glibc raises as blocks are
+// freed), so the threshold is fixed at a few pages and each thread of the
+// team frees one block, all at once so that each takes one.
+void handBackPools(ThreadTeam& team) {
+#if defined(__GLIBC__)
+  mallopt(M_TRIM_THRESHOLD, 256 << 10);
+  std::atomic<int> arrived{0};
+  const int members = team.threads();
+  team.run(members, [&](long) {
+    arrived.fetch_add(1);
+    while (arrived.load() < members) std::this_thread::yield();
+    // Above the 64 kB from which glibc's free looks at the top of the pool,
+    // below the 128 kB from which it would map the block on its own.
+    // Written through, or the compiler may leave the pair out.
+    void* block = std::malloc(96 << 10);
+    if (block != nullptr) *static_cast<volatile char*>(block) = 0;
+    std::free(block);
+  });
+  malloc_trim(0);
+  // Then a threshold as high as glibc's own, so that the table's blocks,
+  // freed and made again from window to window, are not handed back and
+  // faulted in again each time.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#else
+  (void)team;
+#endif
 }
 
 // Everything but the matched count, which ProbeMatcher adds, and the
@@ -139,7 +179,10 @@ void makeRows(const RunState& st, const ProbeTableOptions& options, const Coding
   const int threads = tableThreads(st);
   const int run_threads = threadCount(st.threads);
   std::optional<ThreadTeam> team;
-  if (2 * threads <= run_threads) team.emplace(run_threads);
+  if (2 * threads <= run_threads) {
+    team.emplace(run_threads);
+    handBackPools(*team);
+  }
   const long per_chunk =
       team ? count : std::max(kChunkWindows, (count + 4L * threads - 1) / (4L * threads));
   const long chunks = (count + per_chunk - 1) / per_chunk;

@@ -41,8 +41,9 @@ void TableCoverageColumns::fill(ProbeTableRow& row, const DegenerateProbe& probe
   const long length = st_.lwindow;
   const BaseSet* sets = probe.sets.data();
   if (team_ != nullptr) {
-    const WindowCoverage coverage = windowCoverage(columns_, codons_, row.start, sets, length,
-                                                   options_.mismatches, options_.clamp3, *team_);
+    const WindowCoverage coverage =
+        windowCoverage(columns_, codons_, row.start, sets, length, options_.mismatches,
+                       options_.clamp3, *team_, products_);
     row.expected_coverage = coverage.expected;
     row.matched_forward = coverage.forward;
     row.matched_reverse = coverage.reverse;

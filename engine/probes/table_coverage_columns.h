@@ -47,7 +47,8 @@ class TableCoverageColumns {
   FamilyColumns columns_;
   PreferredCodons codons_;
   CoverageProbeBuilder builder_;
-  ProbeMatcher matcher_;  // for the probability method; the builder counts its own
+  ProbeMatcher matcher_;          // for the probability method; the builder counts its own
+  std::vector<double> products_;  // windowCoverage's room
 };
 
 // Sets score_rank to each row's place in `rows` (the report's ranking), then

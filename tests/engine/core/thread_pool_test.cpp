@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvelin {
@@ -97,6 +98,37 @@ TEST(ThreadTeam, WorksEveryChunkOfEachRoundOnce) {
     std::atomic<long> sum{0};
     team.run(100, [&](long chunk) { sum += chunk; });
     EXPECT_EQ(sum.load(), 4950);
+  }
+}
+
+// Each call is told its thread's member number: one number for one thread
+// throughout a round, every number below threads(), and when every chunk
+// waits for all the members, each member makes exactly one (the room a
+// caller makes for each member is then never shared).
+TEST(ThreadTeam, TellsEachCallItsMember) {
+  for (const int threads : {1, 2, 7}) {
+    ThreadTeam team(threads);
+    const int members = team.threads();
+    std::vector<std::atomic<int>> by_member(static_cast<std::size_t>(members));
+    std::atomic<int> arrived{0};
+    team.run(members, [&](long, int member) {
+      ASSERT_GE(member, 0);
+      ASSERT_LT(member, members);
+      ++by_member[static_cast<std::size_t>(member)];
+      ++arrived;
+      while (arrived.load() < members) std::this_thread::yield();
+    });
+    for (int m = 0; m < members; ++m) {
+      EXPECT_EQ(by_member[static_cast<std::size_t>(m)].load(), 1) << threads << " threads";
+    }
+    std::vector<std::thread::id> ids(static_cast<std::size_t>(members));
+    std::atomic<bool> mixed{false};
+    team.run(500, [&](long, int member) {
+      std::thread::id& id = ids[static_cast<std::size_t>(member)];
+      if (id == std::thread::id{}) id = std::this_thread::get_id();
+      if (id != std::this_thread::get_id()) mixed = true;
+    });
+    EXPECT_FALSE(mixed.load()) << threads << " threads";
   }
 }
 
