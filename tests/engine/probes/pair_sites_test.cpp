@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/xorshift.h"
+
 namespace tarvelin {
 namespace {
 
@@ -69,13 +71,7 @@ TEST(PairSites, EachPairJoinsTheFirstBetterPairWithinThreeColumnsAtBothCores) {
 }
 
 TEST(PairSites, GeneratedListsOfNearPairsAndTiesFollowTheRule) {
-  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  testing::Xorshift next(0x9e3779b97f4a7c15ULL);
   // Cores crowded into a few columns (most pairs join, many share a cell)
   // to spread out (most open a site of their own).
   struct Spread {
@@ -117,12 +113,9 @@ TEST(PairSites, TwoHundredThousandPairs) {
   constexpr long kRows = 250;
   std::vector<long> order(2 * kPlaces);
   std::iota(order.begin(), order.end(), 0L);
-  std::uint64_t state = 0x2545f4914f6cdd1dULL;
+  testing::Xorshift next(0x2545f4914f6cdd1dULL);
   for (std::size_t k = order.size() - 1; k > 0; --k) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    std::swap(order[k], order[state % (k + 1)]);
+    std::swap(order[k], order[next() % (k + 1)]);
   }
   std::vector<PairCores> ranked;
   std::vector<long> expected;

@@ -13,6 +13,7 @@
 
 #include "engine/core/residue_codes.h"
 #include "tests/engine/probes/family_fixture.h"
+#include "tests/support/xorshift.h"
 
 namespace tarvelin {
 namespace {
@@ -341,13 +342,7 @@ TEST(PrimerPairs, RankedByCoverageThenDegeneracyThenProductRangeThenColumns) {
 class VariedFamily : public testing::Family {
  public:
   VariedFamily() {
-    std::uint64_t state = 0x2545f4914f6cdd1dULL;
-    auto next = [&state] {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      return state;
-    };
+    testing::Xorshift next(0x2545f4914f6cdd1dULL);
     const std::string residues = "MWKCFHDEQNYGPRSTVLIA";
     std::string consensus;
     for (long c = 0; c < kColumns; ++c) consensus += residues[next() % residues.size()];

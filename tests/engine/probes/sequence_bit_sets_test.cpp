@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/xorshift.h"
+
 namespace tarvelin {
 namespace {
 
@@ -13,13 +15,7 @@ namespace {
 // a vector unit counts at once, and from an offset that leaves them
 // unaligned.
 TEST(SequenceBitSets, CountInBothCountsTheCommonBitsOfAnyLength) {
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  testing::Xorshift next(0x2545F4914F6CDD1DULL);
   std::vector<std::uint64_t> a(40);
   std::vector<std::uint64_t> b(40);
   for (std::size_t w = 0; w < a.size(); ++w) {
@@ -45,13 +41,7 @@ TEST(SequenceBitSets, CountInBothCountsTheCommonBitsOfAnyLength) {
 // end anywhere (the wide loop takes whole words of 64 codes, the rest one
 // code at a time), with every code 0 to 31 and masks of none, some and all.
 TEST(SequenceBitSets, SelectedCodesMakeTheSetOfTheirSequences) {
-  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  testing::Xorshift next(0x9E3779B97F4A7C15ULL);
   std::vector<std::uint8_t> column(1000);
   for (std::uint8_t& c : column) c = static_cast<std::uint8_t>(next() % 32);
   std::vector<std::uint64_t> others(16);
@@ -90,13 +80,7 @@ TEST(SequenceBitSets, SelectedCodesMakeTheSetOfTheirSequences) {
 // Each set's others are the sequences in every other set, and the count
 // those in all of them.
 TEST(SequenceBitSets, OthersOfEachLeaveOutTheirOwnSet) {
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  testing::Xorshift next(0x2545F4914F6CDD1DULL);
   for (const int count : {1, 2, 7}) {
     const long words = 5;
     std::vector<std::vector<std::uint64_t>> sets(static_cast<std::size_t>(count));
