@@ -59,14 +59,14 @@ double bruteForceExpected(const RunState& st, long start, const std::vector<Base
   return total / static_cast<double>(st.nseq);
 }
 
-TEST(ExpectedCoverage, IsTheShareOfAllBackTranslationsThatMatch) {
-  testing::Family f;
-  f.alignment({"KFLX", "NB-L", "QLEK", "KKFF", "XBLN"});
+// The codons of the residues these families hold, with their preferences; D
+// only where `with_d`, so that elsewhere B may be N alone.
+void addCodons(testing::Family& f, bool with_d) {
   f.codon('K', "AAA", 0.7f);
   f.codon('K', "AAG", 0.3f);
   f.codon('N', "AAT", 0.6f);
   f.codon('N', "AAC", 0.4f);
-  f.codon('D', "GAT", 1);
+  if (with_d) f.codon('D', "GAT", 1);
   f.codon('Q', "CAA", 0.2f);
   f.codon('Q', "CAG", 0.8f);
   f.codon('E', "GAA", 1);
@@ -75,6 +75,12 @@ TEST(ExpectedCoverage, IsTheShareOfAllBackTranslationsThatMatch) {
   f.codon('L', "CTG", 0.5f);
   f.codon('L', "TTA", 0.3f);
   f.codon('L', "CTC", 0.2f);
+}
+
+TEST(ExpectedCoverage, IsTheShareOfAllBackTranslationsThatMatch) {
+  testing::Family f;
+  f.alignment({"KFLX", "NB-L", "QLEK", "KKFF", "XBLN"});
+  addCodons(f, true);
   std::mt19937 random(3);
   long checked = 0;
   long above_zero = 0;
@@ -174,18 +180,7 @@ TEST(WindowCoverage, IsTheThreeMeasuresEachAsAlone) {
   }
   testing::Family f;
   f.alignment(rows);
-  f.codon('K', "AAA", 0.7f);
-  f.codon('K', "AAG", 0.3f);
-  f.codon('N', "AAT", 0.6f);
-  f.codon('N', "AAC", 0.4f);
-  f.codon('Q', "CAA", 0.2f);
-  f.codon('Q', "CAG", 0.8f);
-  f.codon('E', "GAA", 1);
-  f.codon('F', "TTT", 0.5f);
-  f.codon('F', "TTC", 0.5f);
-  f.codon('L', "CTG", 0.5f);
-  f.codon('L', "TTA", 0.3f);
-  f.codon('L', "CTC", 0.2f);
+  addCodons(f, false);
   const PreferredCodons codons(f.st);
   for (const int threads : {1, 4}) {
     FamilyColumns columns(f.st);
