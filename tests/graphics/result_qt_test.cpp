@@ -72,6 +72,18 @@ class ResultsOnQt : public QtFixture {
     QApplication::processEvents();
   }
 
+  // The bundled example's run, into `st`, named as the desktop names it.
+  void runTheExample() {
+    testing::TempDir dir;
+    std::ostringstream out, err;
+    ASSERT_EQ(runBatch({"--alignment", TARVELIN_EXAMPLES "/globins.msf", "--codons",
+                        TARVELIN_EXAMPLES "/ecoli.cod", "--output", dir.path("globins.out")},
+                       st, out, err),
+              kExitDone)
+        << err.str();
+    st.msffile = "examples/globins.msf";
+  }
+
   GraphWindow& paintedGraph() {
     GraphWindow* graph = owner.own(std::make_unique<GraphWindow>(&owner, "", st));
     graph->Attr.w = 900;
@@ -376,14 +388,7 @@ TEST_F(ResultsOnQt, WritesAPictureOfAPaintedGraphWindow) {
 // for a person to look at (pairs-window.png in the build folder): the
 // picture above the list, the chosen pair in red in both.
 TEST_F(ResultsOnQt, WritesAPictureOfThePrimerPairsWindow) {
-  testing::TempDir dir;
-  std::ostringstream out, err;
-  ASSERT_EQ(runBatch({"--alignment", TARVELIN_EXAMPLES "/globins.msf", "--codons",
-                      TARVELIN_EXAMPLES "/ecoli.cod", "--output", dir.path("globins.out")},
-                     st, out, err),
-            kExitDone)
-      << err.str();
-  st.msffile = "examples/globins.msf";
+  ASSERT_NO_FATAL_FAILURE(runTheExample());
   testing::RecordingHost host;
   std::optional<PairsTable> table = findPairsTable(st, PrimerPairOptions{}, host);
   ASSERT_TRUE(table);
@@ -413,14 +418,7 @@ TEST_F(ResultsOnQt, WritesAPictureOfThePrimerPairsWindow) {
 // right and bottom beside the painted rows, which a drag of the bar moves
 // and the keys move back (probe-table-window.png in the build folder).
 TEST_F(ResultsOnQt, TheProbeTableWindowShowsScrollBarsThatMoveItsRows) {
-  testing::TempDir dir;
-  std::ostringstream out, err;
-  ASSERT_EQ(runBatch({"--alignment", TARVELIN_EXAMPLES "/globins.msf", "--codons",
-                      TARVELIN_EXAMPLES "/ecoli.cod", "--output", dir.path("globins.out")},
-                     st, out, err),
-            kExitDone)
-      << err.str();
-  st.msffile = "examples/globins.msf";
+  ASSERT_NO_FATAL_FAILURE(runTheExample());
   auto* table = owner.own(std::make_unique<ProbeTableWindow>(&owner, st));
   ASSERT_TRUE(table->load());
   table->Attr.w = 1100;
