@@ -228,7 +228,23 @@ struct FloorGrid {
   // kGridPoints of them, the one at 37 degrees C, and one of minus infinity
   // everywhere, which bounds nothing, for a search that skips nothing.
   std::vector<Floors> points;
+  // between[k]: the lesser of points[k] and points[k + 1], entry by entry,
+  // the floors of every temperature between the two, taken once here so
+  // that no search takes the lesser of two tables in its innermost loops.
+  std::vector<Floors> between;
 };
+
+void lesserOf(const Floors& x, const Floors& y, Floors& out) {
+  for (int a = 0; a <= kMaxLoop; ++a) {
+    for (int b = 0; b <= kMaxLoop; ++b) {
+      out.by_sides[a][b] = std::min(x.by_sides[a][b], y.by_sides[a][b]);
+      out.along[a][b] = std::min(x.along[a][b], y.along[a][b]);
+    }
+    out.row[a] = std::min(x.row[a], y.row[a]);
+    out.rows_from[a] = std::min(x.rows_from[a], y.rows_from[a]);
+  }
+  out.open_end = std::min(x.open_end, y.open_end);
+}
 
 const FloorGrid& floorGrid() {
   static const FloorGrid grid = [] {
@@ -242,38 +258,37 @@ const FloorGrid& floorGrid() {
       none.row[a] = none.rows_from[a] = -kInfinity;
     }
     none.open_end = -kInfinity;
+    g.between.resize(kGridPoints - 1);
+    for (int k = 0; k + 1 < kGridPoints; ++k) lesserOf(g.points[k], g.points[k + 1], g.between[k]);
     return g;
   }();
   return grid;
 }
 
-// The floors that hold at one temperature: the lesser of two tables' (at 37
-// degrees C one table twice).
+// The floors that hold at one temperature: one table of the grid's (at 37
+// degrees C its own).
 struct FloorsAt {
-  const Floors* lo = nullptr;
-  const Floors* hi = nullptr;
-  double side(int a, int b) const { return std::min(lo->by_sides[a][b], hi->by_sides[a][b]); }
-  double row(int a) const { return std::min(lo->row[a], hi->row[a]); }
-  double rowsFrom(int a) const { return std::min(lo->rows_from[a], hi->rows_from[a]); }
-  double along(int a, int b) const { return std::min(lo->along[a][b], hi->along[a][b]); }
-  double openEnd() const { return std::min(lo->open_end, hi->open_end); }
+  const Floors* f = nullptr;
+  double side(int a, int b) const { return f->by_sides[a][b]; }
+  double row(int a) const { return f->row[a]; }
+  double rowsFrom(int a) const { return f->rows_from[a]; }
+  double along(int a, int b) const { return f->along[a][b]; }
+  double openEnd() const { return f->open_end; }
 };
 
 // Floors that hold at `kelvin`; false, and floors that bound nothing, where
 // the grid does not reach or `skipping` asks for the full search.
 bool floorsFor(double kelvin, Skipping skipping, FloorsAt& floors) {
   const FloorGrid& grid = floorGrid();
-  floors.lo = floors.hi = &grid.points[kGridPoints + 1];
+  floors.f = &grid.points[kGridPoints + 1];
   if (skipping == Skipping::Full) return false;
   if (kelvin == kReference) {
-    floors.lo = floors.hi = &grid.points[kGridPoints];
+    floors.f = &grid.points[kGridPoints];
     return true;
   }
   const double step = (kelvin - kGridLow) / kGridStep;
   if (!(step >= 0) || step >= kGridPoints - 1) return false;
-  const auto k = static_cast<std::size_t>(step);
-  floors.lo = &grid.points[k];
-  floors.hi = &grid.points[k + 1];
+  floors.f = &grid.between[static_cast<std::size_t>(step)];
   return true;
 }
 
@@ -296,48 +311,61 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
   FloorsAt floors;
   const bool prune = floorsFor(kelvin, skipping, floors);
   const double salt_free = -kelvin * salt_per_pair;
-  thread_local std::vector<NnTerm> cells;
-  thread_local std::vector<double> free;
+  const long n = s.n;
   const long width = s.m;
-  // Every cell is written before it is read: a helix's cells only where its
-  // pairs are, and the bounds below row by row.
-  cells.resize(static_cast<std::size_t>(s.n * s.m));
-  free.resize(static_cast<std::size_t>(s.n * s.m));
+  if (n <= 0 || width <= 0) return {};
+  const auto size = static_cast<std::size_t>(n * width);
+  thread_local std::vector<NnTerm> cell_store;
+  thread_local std::vector<double> free_store;
   // The bottom positions that pair with each top position, row by row, and
   // for each cell the least free energy of the helices that reach a pair of
   // its row further left.
-  thread_local std::vector<long> paired;
-  thread_local std::vector<long> row_start;
-  thread_local std::vector<double> least_left;
+  thread_local std::vector<long> paired_store;
+  thread_local std::vector<long> row_start_store;
+  thread_local std::vector<double> least_left_store;
   // least_above[pi, k]: the least of least_left over the rows up to pi.
-  thread_local std::vector<double> least_above;
+  thread_local std::vector<double> least_above_store;
   // before_pair[i, k]: how many pairs of row i lie left of k, so that a walk
   // of row i from k down starts at paired[row_start[i] + before_pair[i, k] - 1].
-  thread_local std::vector<long> before_pair;
-  paired.clear();
-  row_start.assign(static_cast<std::size_t>(s.n) + 1, 0);
-  least_left.resize(static_cast<std::size_t>(s.n * s.m));
-  least_above.resize(static_cast<std::size_t>(s.n * s.m));
-  before_pair.resize(static_cast<std::size_t>(s.n * s.m));
-  for (long i = 0; i < s.n; ++i) {
-    long count = 0;
-    for (long k = 0; k < s.m; ++k) {
-      before_pair[static_cast<std::size_t>(i * width + k)] = count;
-      if (pairs(s.top[i], s.bottom[k])) {
-        paired.push_back(k);
-        ++count;
-      }
+  thread_local std::vector<long> before_pair_store;
+  // Every cell is written before it is read: a helix's cells only where its
+  // pairs are, and the bounds below row by row.
+  cell_store.resize(size);
+  free_store.resize(size);
+  paired_store.resize(size);
+  row_start_store.resize(static_cast<std::size_t>(n) + 1);
+  least_left_store.resize(size);
+  least_above_store.resize(size);
+  before_pair_store.resize(size);
+  NnTerm* const cells = cell_store.data();
+  double* const free = free_store.data();
+  long* const paired = paired_store.data();
+  long* const row_start = row_start_store.data();
+  double* const least_left = least_left_store.data();
+  double* const least_above = least_above_store.data();
+  long* const before_pair = before_pair_store.data();
+  // Which cells pair is as good as random: counted, not branched on.
+  long listed = 0;
+  for (long i = 0; i < n; ++i) {
+    row_start[i] = listed;
+    const int t = s.top[i];
+    for (long k = 0; k < width; ++k) {
+      before_pair[i * width + k] = listed - row_start[i];
+      paired[listed] = k;
+      listed += pairs(t, s.bottom[k]);
     }
-    row_start[static_cast<std::size_t>(i) + 1] = static_cast<long>(paired.size());
   }
+  row_start[n] = listed;
   DuplexBests best;
   double any_free = kInfinity;
   double three_free = kInfinity;
-  for (long i = 0; i < s.n; ++i) {
+  for (long i = 0; i < n; ++i) {
     double left = kInfinity;  // the least free energy of this row's pairs so far
-    for (long k = 0; k < s.m; ++k) {
-      least_left[static_cast<std::size_t>(i * width + k)] = left;
-      if (!pairs(s.top[i], s.bottom[k])) continue;
+    double* const left_of = least_left + i * width;
+    long filled = 0;  // left_of holds the cells below this
+    for (long r_i = row_start[i]; r_i < row_start[i + 1]; ++r_i) {
+      const long k = paired[r_i];
+      for (; filled <= k; ++filled) left_of[filled] = left;
       NnTerm cell;
       double cell_free = kInfinity;
       // A helix ends where its flanking bases cannot pair: otherwise the
@@ -353,17 +381,16 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       if (prune && i >= 2 && k >= 2 && pairs(s.top[i - 2], s.bottom[k - 2])) {
         NnTerm loop;
         if (loopBetween(p, s.top + i - 2, 1, s.bottom + k - 2, 1, loop)) {
-          single =
-              free[static_cast<std::size_t>((i - 2) * width + k - 2)] + freeEnergy(loop, kelvin);
+          single = free[(i - 2) * width + k - 2] + freeEnergy(loop, kelvin);
         }
       }
       auto loses = [&](double reach) { return reach + salt_free >= cell_free + kRounding; };
       for (long pi = i - 1; pi >= 0 && i - pi - 1 <= kMaxLoop; --pi) {
         const int di = static_cast<int>(i - pi - 1);
-        if (prune && loses(least_left[static_cast<std::size_t>(pi * width + k)] + floors.row(di)) &&
+        if (prune && loses(least_left[pi * width + k] + floors.row(di)) &&
             (di != 1 || loses(single))) {
           // Nor can any row further up.
-          if (loses(least_above[static_cast<std::size_t>(pi * width + k)] + floors.rowsFrom(di)) &&
+          if (loses(least_above[pi * width + k] + floors.rowsFrom(di)) &&
               (di > 1 || loses(single))) {
             break;
           }
@@ -371,41 +398,38 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
         }
         // Only the pairs of row pi left of k can come before: walk them from
         // k down.
-        const long* row = paired.data() + row_start[static_cast<std::size_t>(pi)];
-        for (long r = before_pair[static_cast<std::size_t>(pi * width + k)] - 1; r >= 0; --r) {
+        const long* row = paired + row_start[pi];
+        for (long r = before_pair[pi * width + k] - 1; r >= 0; --r) {
           const long pk = row[r];
           if (di + (k - pk - 1) > kMaxLoop) break;
           // Every pair's cell holds a helix: the one it opens, or the one
           // its stack extends.
-          const double before = free[static_cast<std::size_t>(pi * width + pk)];
+          const double before = free[pi * width + pk];
           const int dj = static_cast<int>(k - pk - 1);
           if (prune && loses(di == 1 && dj == 1 ? single : before + floors.side(di, dj))) {
             // Nor can any pair of this row further left.
-            if (loses(least_left[static_cast<std::size_t>(pi * width + pk + 1)] +
-                      floors.along(di, dj)) &&
+            if (loses(least_left[pi * width + pk + 1] + floors.along(di, dj)) &&
                 (di != 1 || dj > 1 || loses(single))) {
               break;
             }
             continue;
           }
           NnTerm loop;
-          if (!loopBetween(p, s.top + pi, di, s.bottom + pk, static_cast<int>(k - pk - 1), loop)) {
-            continue;
-          }
+          if (!loopBetween(p, s.top + pi, di, s.bottom + pk, dj, loop)) continue;
           loop.dS += salt_per_pair;
           const double candidate = before + freeEnergy(loop, kelvin);
           if (candidate < cell_free) {
             cell_free = candidate;
-            cell = cells[static_cast<std::size_t>(pi * width + pk)] + loop;
+            cell = cells[pi * width + pk] + loop;
           }
         }
       }
-      cells[static_cast<std::size_t>(i * width + k)] = cell;
-      free[static_cast<std::size_t>(i * width + k)] = cell_free;
+      cells[i * width + k] = cell;
+      free[i * width + k] = cell_free;
       left = std::min(left, cell_free);
       // A helix that could not beat the best found even with the most
       // favourable end is not ended here.
-      const double to_beat = i == s.n - 1 ? std::max(any_free, three_free) : any_free;
+      const double to_beat = i == n - 1 ? std::max(any_free, three_free) : any_free;
       if (prune && cell_free + close_floor >= to_beat + kRounding) continue;
       NnTerm end;
       if (!close(i, k, end)) continue;
@@ -414,15 +438,18 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
         any_free = total;
         best.any = {true, cell + end};
       }
-      if (i == s.n - 1 && total < three_free) {
+      if (i == n - 1 && total < three_free) {
         three_free = total;
         best.first_three = {true, cell + end};
       }
     }
-    for (long k = 0; k < s.m; ++k) {
-      const double here = least_left[static_cast<std::size_t>(i * width + k)];
-      least_above[static_cast<std::size_t>(i * width + k)] =
-          i > 0 ? std::min(least_above[static_cast<std::size_t>((i - 1) * width + k)], here) : here;
+    for (; filled < width; ++filled) left_of[filled] = left;
+    double* const here = least_above + i * width;
+    if (i == 0) {
+      std::copy(left_of, left_of + width, here);
+    } else {
+      const double* const above = here - width;
+      for (long k = 0; k < width; ++k) here[k] = std::min(above[k], left_of[k]);
     }
   }
   return best;
@@ -479,18 +506,40 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, d
   thread_local std::vector<double> least_inside;
   // Only the cells i.j with i below j are read, each row written whole
   // before any later row reads it.
+  // The partners q of each p that close a stem (q beyond p + kMinHairpinLoop),
+  // row by row in ascending order, and before_partner[p, j], how many of
+  // them lie below j: a walk of row p from j down visits only stems.
+  thread_local std::vector<long> partners;
+  thread_local std::vector<long> partner_start;
+  thread_local std::vector<long> before_partner;
   stems.resize(static_cast<std::size_t>(n * n));
   stem_free.resize(static_cast<std::size_t>(n * n));
   least_before.resize(static_cast<std::size_t>(n * n));
   least_inside.resize(static_cast<std::size_t>(n * n));
+  partners.resize(static_cast<std::size_t>(n * n));
+  partner_start.resize(static_cast<std::size_t>(n) + 1);
+  before_partner.resize(static_cast<std::size_t>(n * n));
   auto at = [n](long i, long j) { return static_cast<std::size_t>(i * n + j); };
-  for (long i = n - 1; i >= 0; --i) {
-    for (long j = i + 1; j < n && j <= i + kMinHairpinLoop; ++j) stem_free[at(i, j)] = kInfinity;
-    for (long j = i + kMinHairpinLoop + 1; j < n; ++j) {
-      if (!pairs(strand[i], strand[j])) {
-        stem_free[at(i, j)] = kInfinity;
-        continue;
+  {
+    long listed = 0;
+    for (long p = 0; p < n; ++p) {
+      partner_start[static_cast<std::size_t>(p)] = listed;
+      const long first = p + kMinHairpinLoop + 1;
+      for (long q = p + 1; q < n; ++q) {
+        before_partner[at(p, q)] = listed - partner_start[static_cast<std::size_t>(p)];
+        partners[static_cast<std::size_t>(listed)] = q;
+        listed += q >= first && pairs(strand[p], strand[q]);
       }
+    }
+    partner_start[static_cast<std::size_t>(n)] = listed;
+  }
+  for (long i = n - 1; i >= 0; --i) {
+    for (long j = i + 1; j < n; ++j) stem_free[at(i, j)] = kInfinity;
+    const long* const row_i = partners.data() + partner_start[static_cast<std::size_t>(i)];
+    const long row_i_size =
+        partner_start[static_cast<std::size_t>(i) + 1] - partner_start[static_cast<std::size_t>(i)];
+    for (long r_i = 0; r_i < row_i_size; ++r_i) {
+      const long j = row_i[r_i];
       NnTerm cell;
       double cell_free = kInfinity;
       if (hairpinClosing(strand, n, i, n - 1 - j, cell)) cell_free = freeEnergy(cell, kelvin);
@@ -514,7 +563,10 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, d
           }
           continue;
         }
-        for (long q = j - 1; q > p + kMinHairpinLoop && di + (j - q - 1) <= kMaxLoop; --q) {
+        const long* const row = partners.data() + partner_start[static_cast<std::size_t>(p)];
+        for (long r = before_partner[at(p, j)] - 1; r >= 0; --r) {
+          const long q = row[r];
+          if (di + (j - q - 1) > kMaxLoop) break;
           const double inner = stem_free[at(p, q)];
           if (inner == kInfinity) continue;
           const int dj = static_cast<int>(j - q - 1);
