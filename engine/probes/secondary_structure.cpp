@@ -119,13 +119,20 @@ bool hairpinClosing(const int* strand, long n, long i, long k, NnTerm& term) {
   const long loop = j - i - 1;
   if (loop < kMinHairpinLoop || loop > kMaxLoop) return false;
   const NnParameters& p = kNn;
-  const int* closed = strand + i;
+  // The bonuses by the whole loop with its closing pair, two bits a base, as
+  // triloopBonus and tetraloopBonus look them up (read here from the tables
+  // fetched once, in the fold's innermost loop).
+  auto loopIndex = [closed = strand + i](int bases) {
+    int index = 0;
+    for (int b = 0; b < bases; ++b) index = 4 * index + closed[b];
+    return index;
+  };
   if (loop == 3) {
-    term = p.hairpin_loop[3] + terminalAt(strand[i], strand[j]) + triloopBonus(closed);
+    term = p.hairpin_loop[3] + terminalAt(strand[i], strand[j]) + p.triloop[loopIndex(5)];
   } else {
     term = p.hairpin_loop[loop] +
            p.terminal_mismatch[strand[i]][strand[i + 1]][strand[j]][strand[j - 1]];
-    if (loop == 4) term = term + tetraloopBonus(closed);
+    if (loop == 4) term = term + p.tetraloop[loopIndex(6)];
   }
   return true;
 }
