@@ -101,17 +101,6 @@ NnTerm terminalAt(int x, int y) { return isAt(x, y) ? kNn.terminal_at : NnTerm{}
   return term;
 }
 
-// The open end of a duplex after the pair top[i].bottom[k].
-NnTerm rightEnd(const Strands& s, long i, long k) {
-  const NnParameters& p = kNn;
-  const int t = s.top[i];
-  const int b = s.bottom[k];
-  NnTerm term = terminalAt(t, b);
-  if (i + 1 < s.n) term = term + p.dangle3[t][b][s.top[i + 1]];
-  if (k + 1 < s.m) term = term + p.dangle5[s.bottom[k + 1]][b][t];
-  return term;
-}
-
 // The hairpin loop closed by top[i] and its partner bottom[k] of a strand of
 // length n laid against its reversal (strand positions i and n - 1 - k).
 bool hairpinClosing(const int* strand, long n, long i, long k, NnTerm& term) {
@@ -299,21 +288,103 @@ bool floorsFor(double kelvin, Skipping skipping, FloorsAt& floors) {
   return true;
 }
 
-// One pass of the duplex alignment at temperature `kelvin`: each cell holds
-// the helix of least free energy that opens at an end and reaches the pair
-// (i, k) last.
-// `close(i, k, term)` gives what ends the structure after that pair.
-// The best duplex of all, and the best one whose last pair holds top's
-// 3'-terminal base.
+// A duplex's ends and stacks at 37 degrees C, the one temperature the duplex
+// search runs at, looked up by their bases in place of being added up at
+// every pair. Each entry is the sum that leftEnd and loopBetween add up, in
+// their order (the end after a pair: its terminal A.T term, its dangling
+// bases, then the initiation), with its free energy, so every number is the
+// one they would give. A flank absent past a strand's end is code 4.
+constexpr int kNoBase = 4;
+
+struct DuplexEndTables {
+  // [top before][top][bottom][bottom before]: leftEnd of a duplex helix.
+  NnTerm left[5][4][4][5];
+  double left_free[5][4][4][5];
+  // [symmetric][top][bottom][top after][bottom after]: rightEnd plus the
+  // initiation, and the symmetry term for a self-complementary duplex.
+  NnTerm right[2][4][4][5][5];
+  double right_free[2][4][4][5][5];
+};
+
+const DuplexEndTables& duplexEndTables() {
+  static const DuplexEndTables tables = [] {
+    const NnParameters& p = nnParameters();
+    DuplexEndTables e;
+    for (int t = 0; t < 4; ++t) {
+      for (int b = 0; b < 4; ++b) {
+        const NnTerm at = isAt(t, b) ? p.terminal_at : NnTerm{};
+        for (int x = 0; x <= kNoBase; ++x) {
+          for (int y = 0; y <= kNoBase; ++y) {
+            NnTerm left = at;
+            if (x != kNoBase) left = left + p.dangle5[x][t][b];
+            if (y != kNoBase) left = left + p.dangle3[b][t][y];
+            e.left[x][t][b][y] = left;
+            e.left_free[x][t][b][y] = freeEnergy(left, kReference);
+            NnTerm right = at;
+            if (x != kNoBase) right = right + p.dangle3[t][b][x];
+            if (y != kNoBase) right = right + p.dangle5[y][b][t];
+            for (int symmetric = 0; symmetric < 2; ++symmetric) {
+              NnTerm extra = p.initiation;
+              if (symmetric) extra = extra + p.symmetry;
+              const NnTerm end = right + extra;
+              e.right[symmetric][t][b][x][y] = end;
+              e.right_free[symmetric][t][b][x][y] = freeEnergy(end, kReference);
+            }
+          }
+        }
+      }
+    }
+    return e;
+  }();
+  return tables;
+}
+
+// The stacks with the salt term of one condition, and their free energies
+// at 37 degrees C, kept for the thread's next search at the same salt.
+struct SaltedStacks {
+  double salt_per_pair = std::numeric_limits<double>::quiet_NaN();
+  NnTerm term[4][4][4][4];
+  double free[4][4][4][4];
+};
+
+const SaltedStacks& saltedStacks(double salt_per_pair) {
+  thread_local SaltedStacks stacks;
+  if (!(stacks.salt_per_pair == salt_per_pair)) {
+    const NnParameters& p = nnParameters();
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) {
+        for (int c = 0; c < 4; ++c) {
+          for (int d = 0; d < 4; ++d) {
+            NnTerm loop = p.stack[a][b][c][d];
+            loop.dS += salt_per_pair;
+            stacks.term[a][b][c][d] = loop;
+            stacks.free[a][b][c][d] = freeEnergy(loop, kReference);
+          }
+        }
+      }
+    }
+    stacks.salt_per_pair = salt_per_pair;
+  }
+  return stacks;
+}
+
+// One pass of the duplex alignment at 37 degrees C: each cell holds the
+// helix of least free energy that opens at an end and reaches the pair
+// (i, k) last; a helix ends after a pair whose flanking bases cannot pair,
+// with its dangling ends, the initiation term, and the symmetry term where
+// `symmetric`. The best duplex of all, and the best one whose last pair holds
+// top's 3'-terminal base.
 struct DuplexBests {
   Best any;
   Best first_three;
 };
 
-// `close_floor` is a free energy that no end `close` gives goes below.
-template <typename Close>
-DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, Close close,
-                         double close_floor, Skipping skipping) {
+// `close_floor` is a free energy that no end goes below.
+DuplexBests duplexSearch(const Strands& s, bool symmetric, double salt_per_pair, double close_floor,
+                         Skipping skipping) {
+  constexpr double kelvin = kReference;
+  const DuplexEndTables& ends = duplexEndTables();
+  const SaltedStacks& stacks = saltedStacks(salt_per_pair);
   const NnParameters& p = kNn;
   FloorsAt floors;
   const bool prune = floorsFor(kelvin, skipping, floors);
@@ -378,8 +449,10 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       // A helix ends where its flanking bases cannot pair: otherwise the
       // longer helix is the structure.
       if (!(i > 0 && k > 0 && pairs(s.top[i - 1], s.bottom[k - 1]))) {
-        cell = leftEnd(s, i, k, false);
-        cell_free = freeEnergy(cell, kelvin);
+        const int before_top = i > 0 ? s.top[i - 1] : kNoBase;
+        const int before_bottom = k > 0 ? s.bottom[k - 1] : kNoBase;
+        cell = ends.left[before_top][s.top[i]][s.bottom[k]][before_bottom];
+        cell_free = ends.left_free[before_top][s.top[i]][s.bottom[k]][before_bottom];
       }
       // The single mismatch before this pair comes from one pair alone,
       // (i - 2, k - 2): the floors leave it out and bound it by its own
@@ -421,6 +494,18 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
             }
             continue;
           }
+          if (di == 0 && dj == 0) {
+            const int t0 = s.top[pi];
+            const int t1 = s.top[i];
+            const int b0 = s.bottom[pk];
+            const int b1 = s.bottom[k];
+            const double candidate = before + stacks.free[t0][t1][b0][b1];
+            if (candidate < cell_free) {
+              cell_free = candidate;
+              cell = cells[pi * width + pk] + stacks.term[t0][t1][b0][b1];
+            }
+            continue;
+          }
           NnTerm loop;
           if (!loopBetween(p, s.top + pi, di, s.bottom + pk, dj, loop)) continue;
           loop.dS += salt_per_pair;
@@ -438,9 +523,14 @@ DuplexBests duplexSearch(const Strands& s, double kelvin, double salt_per_pair, 
       // favourable end is not ended here.
       const double to_beat = i == n - 1 ? std::max(any_free, three_free) : any_free;
       if (prune && cell_free + close_floor >= to_beat + kRounding) continue;
-      NnTerm end;
-      if (!close(i, k, end)) continue;
-      const double total = cell_free + freeEnergy(end, kelvin);
+      const int after_top = i + 1 < n ? s.top[i + 1] : kNoBase;
+      const int after_bottom = k + 1 < width ? s.bottom[k + 1] : kNoBase;
+      if (after_top != kNoBase && after_bottom != kNoBase && pairs(after_top, after_bottom)) {
+        continue;
+      }
+      const NnTerm& end = ends.right[symmetric][s.top[i]][s.bottom[k]][after_top][after_bottom];
+      const double total =
+          cell_free + ends.right_free[symmetric][s.top[i]][s.bottom[k]][after_top][after_bottom];
       if (total < any_free) {
         any_free = total;
         best.any = {true, cell + end};
@@ -687,12 +777,6 @@ Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
   const double strands = conditions.oligo_nM * 1e-9;
   const double concentration_term = kGasConstant * std::log(symmetric ? strands : strands / 4);
 
-  auto close = [&](long i, long k, NnTerm& end) {
-    // A helix ends where its flanking bases cannot pair.
-    if (i + 1 < a_length && k + 1 < b_length && pairs(a[i + 1], bottom[k + 1])) return false;
-    end = rightEnd(s, i, k) + extra;
-    return true;
-  };
   // The end after a duplex's last pair: its terminal A.T term and a dangling
   // base on either strand, or none, then `extra`.
   static const double end_floor = [] {
@@ -710,7 +794,7 @@ Duplexes bestDuplexes(const int* a, long a_length, const int* b, long b_length,
     return std::min(0.0, freeEnergy(p.terminal_at, kReference)) + dangle3 + dangle5;
   }();
   const DuplexBests found =
-      duplexSearch(s, kReference, salt, close, end_floor + freeEnergy(extra, kReference), skipping);
+      duplexSearch(s, symmetric, salt, end_floor + freeEnergy(extra, kReference), skipping);
   auto melting = [&](const NnTerm& e) { return 1000 * e.dH / (e.dS + concentration_term); };
   return {melted(found.any, melting), melted(found.first_three, melting)};
 }
