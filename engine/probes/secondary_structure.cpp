@@ -609,6 +609,10 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, d
   thread_local std::vector<long> partners;
   thread_local std::vector<long> partner_start;
   thread_local std::vector<long> before_partner;
+  // openers[x * n + c]: the c-th lowest i whose pair i.x closes a stem, of
+  // opener_count[x], for the stems along the strand below.
+  thread_local std::vector<long> openers;
+  thread_local std::vector<long> opener_count;
   stems.resize(static_cast<std::size_t>(n * n));
   stem_free.resize(static_cast<std::size_t>(n * n));
   least_before.resize(static_cast<std::size_t>(n * n));
@@ -616,6 +620,8 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, d
   partners.resize(static_cast<std::size_t>(n * n));
   partner_start.resize(static_cast<std::size_t>(n) + 1);
   before_partner.resize(static_cast<std::size_t>(n * n));
+  openers.resize(static_cast<std::size_t>(n * n));
+  opener_count.assign(static_cast<std::size_t>(n), 0);
   auto at = [n](long i, long j) { return static_cast<std::size_t>(i * n + j); };
   {
     long listed = 0;
@@ -623,9 +629,13 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, d
       partner_start[static_cast<std::size_t>(p)] = listed;
       const long first = p + kMinHairpinLoop + 1;
       for (long q = p + 1; q < n; ++q) {
+        const bool closes = q >= first && pairs(strand[p], strand[q]);
         before_partner[at(p, q)] = listed - partner_start[static_cast<std::size_t>(p)];
         partners[static_cast<std::size_t>(listed)] = q;
-        listed += q >= first && pairs(strand[p], strand[q]);
+        listed += closes;
+        long& count = opener_count[static_cast<std::size_t>(q)];
+        openers[at(q, count)] = p;
+        count += closes;
       }
     }
     partner_start[static_cast<std::size_t>(n)] = listed;
@@ -713,7 +723,9 @@ Best foldSearch(const int* strand, const int* reversed, long n, double kelvin, d
       with_stem[x] = with_stem[x - 1];
       with_stem_free[x] = with_stem_free[x - 1];
     }
-    for (long i = 0; i + kMinHairpinLoop + 1 <= x; ++i) {
+    const long* const opening = openers.data() + at(x, 0);
+    for (long c = 0; c < opener_count[static_cast<std::size_t>(x)]; ++c) {
+      const long i = opening[c];
       const double stem = stem_free[at(i, x)];
       if (stem == kInfinity) continue;
       if (i > 0 && x < n - 1 && pairs(strand[i - 1], strand[x + 1])) continue;
