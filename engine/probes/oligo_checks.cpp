@@ -18,11 +18,10 @@ long longestRun(const int* bases, long length) {
 }
 
 // G and C among the last bases of the 5'->3' oligo at `bases`.
-long clampOf(const std::vector<int>& bases) {
+long clampOf(const int* bases, long length) {
   long gc = 0;
-  const long length = static_cast<long>(bases.size());
   for (long i = std::max(0L, length - kClampBases); i < length; ++i) {
-    gc += bases[static_cast<std::size_t>(i)] == 1 || bases[static_cast<std::size_t>(i)] == 2;
+    gc += bases[i] == 1 || bases[i] == 2;
   }
   return gc;
 }
@@ -39,9 +38,7 @@ std::optional<double> tmOf(const std::optional<StructureEnergy>& structure) {
   return structure ? std::optional<double>(structure->tm) : std::nullopt;
 }
 
-Structures structuresOf(const std::vector<int>& oligo, const MeltConditions& conditions) {
-  const int* b = oligo.data();
-  const long n = static_cast<long>(oligo.size());
+Structures structuresOf(const int* b, long n, const MeltConditions& conditions) {
   const Duplexes dimers = bestDuplexes(b, n, b, n, conditions);
   return {tmOf(bestHairpin(b, n, conditions)), tmOf(dimers.any), tmOf(dimers.first_three)};
 }
@@ -50,8 +47,11 @@ Structures structuresOf(const std::vector<int>& oligo, const MeltConditions& con
 
 OligoChecks checkOligo(const int* bases, long length, const MeltConditions& conditions,
                        const OligoCheckLimits& limits) {
-  std::vector<int> forward(bases, bases + length);
-  std::vector<int> reverse(forward.rbegin(), forward.rend());
+  // The reverse complement, in a buffer the thread keeps: the table checks
+  // every window's oligo.
+  thread_local std::vector<int> reverse;
+  reverse.assign(bases, bases + length);
+  std::reverse(reverse.begin(), reverse.end());
   bool every_base = true;
   for (int& b : reverse) {
     every_base = every_base && b >= 0;
@@ -61,11 +61,11 @@ OligoChecks checkOligo(const int* bases, long length, const MeltConditions& cond
 
   OligoChecks checks;
   checks.max_run = longestRun(bases, length);
-  checks.gc_3p_forward = clampOf(forward);
-  checks.gc_3p_reverse = clampOf(reverse);
+  checks.gc_3p_forward = clampOf(bases, length);
+  checks.gc_3p_reverse = clampOf(reverse.data(), length);
   if (every_base) {
-    const Structures f = structuresOf(forward, conditions);
-    const Structures r = structuresOf(reverse, conditions);
+    const Structures f = structuresOf(bases, length, conditions);
+    const Structures r = structuresOf(reverse.data(), length, conditions);
     checks.hairpin_tm = f.hairpin;
     checks.self_dimer_tm = f.self_dimer;
     checks.end_dimer_tm = f.end_dimer;
@@ -91,6 +91,9 @@ OligoChecks checkOligo(const int* bases, long length, const MeltConditions& cond
       {badClamp(checks.gc_3p_forward), "gc_clamp"},
       {badClamp(checks.gc_3p_reverse), "gc_clamp_rc"},
   };
+  long raised = 0;
+  for (const auto& flag : flags) raised += flag.raised;
+  checks.flags.reserve(static_cast<std::size_t>(raised));
   for (const auto& flag : flags) {
     if (flag.raised) checks.flags.emplace_back(flag.name);
   }
