@@ -69,6 +69,13 @@ TEST(SecondaryStructure, AddsUpTheTermsOfHandCheckedStructures) {
       // GGATCC/CCTAGG, initiation, and the A dangling 3' of the C.G end (.G/AC).
       {"dangling end", duplex("GGATCCA", "GGATCC"), -39.6 + 0.2 - 5.9, -104.6 - 5.7 - 16.5,
        dimerTm(-45.3, -126.8, 50e-9 / 4)},
+      // The same two strands the other way round: the A now hangs 3' of the
+      // second strand, before the duplex's first pair.
+      {"dangling end before the first pair", duplex("GGATCC", "GGATCCA"), -39.6 + 0.2 - 5.9,
+       -104.6 - 5.7 - 16.5, dimerTm(-45.3, -126.8, 50e-9 / 4)},
+      // An A unpaired 5' of the first strand's G.C pair (AG/.C).
+      {"dangling 5' end", duplex("AGGATCC", "GGATCC"), -39.6 + 0.2 - 3.7, -104.6 - 5.7 - 10.0,
+       dimerTm(-43.1, -120.3, 50e-9 / 4)},
       // Eleven stacks, the A bulged out between C.G and C.G stacked across
       // it (CC/GG), the bulge of one (4.0 kcal/mol) and initiation.
       {"bulge of one", duplex("GTCAGCACTGACG", "CGTCAGGCTGAC"), -94.2 + 0.2,
