@@ -404,17 +404,22 @@ std::vector<ReverseBlock> reverseBlocks(const std::vector<Primer>& reverse) {
 constexpr long kSegmentWords = 32;
 class MatchedSets {
  public:
-  MatchedSets(const std::vector<std::uint64_t>& matched, std::size_t primers, long words)
+  MatchedSets(const PrimerSet::Words& matched, std::size_t primers, long words, int threads)
       : matched_(matched), words_(words), segments_((words + kSegmentWords - 1) / kSegmentWords) {
     after_.assign(primers * static_cast<std::size_t>(segments_ + 1), 0);
-    for (std::size_t k = 0; k < primers; ++k) {
-      for (long g = segments_ - 1; g >= 0; --g) {
-        const long from = g * kSegmentWords;
-        const long count = std::min(kSegmentWords, words_ - from);
-        after_[k * static_cast<std::size_t>(segments_ + 1) + static_cast<std::size_t>(g)] =
-            after(k, g + 1) + static_cast<long>(countInBoth(of(k) + from, of(k) + from, count));
+    const auto chunks = static_cast<long>((primers + kChunkPrimers - 1) / kChunkPrimers);
+    forEachChunk(chunks, threads, [&](long chunk) {
+      const std::size_t end =
+          std::min(primers, static_cast<std::size_t>(chunk + 1) * kChunkPrimers);
+      for (std::size_t k = static_cast<std::size_t>(chunk) * kChunkPrimers; k < end; ++k) {
+        for (long g = segments_ - 1; g >= 0; --g) {
+          const long from = g * kSegmentWords;
+          const long count = std::min(kSegmentWords, words_ - from);
+          after_[k * static_cast<std::size_t>(segments_ + 1) + static_cast<std::size_t>(g)] =
+              after(k, g + 1) + static_cast<long>(countInBoth(of(k) + from, of(k) + from, count));
+        }
       }
-    }
+    });
   }
 
   const std::uint64_t* of(std::size_t k) const {
@@ -439,7 +444,9 @@ class MatchedSets {
   }
 
  private:
-  const std::vector<std::uint64_t>& matched_;
+  static constexpr std::size_t kChunkPrimers = 512;
+
+  const PrimerSet::Words& matched_;
   long words_;
   long segments_;
   std::vector<long> after_;  // by primer, segments_ + 1 each, the last 0
@@ -551,8 +558,8 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
   const ResidueCounts counts(st, threads);
   const std::vector<Primer>& forward = primers.forward;
   const std::vector<Primer>& reverse = primers.reverse;
-  const MatchedSets forward_sets(primers.forward_matched, forward.size(), primers.words);
-  const MatchedSets reverse_sets(primers.reverse_matched, reverse.size(), primers.words);
+  const MatchedSets forward_sets(primers.forward_matched, forward.size(), primers.words, threads);
+  const MatchedSets reverse_sets(primers.reverse_matched, reverse.size(), primers.words, threads);
   const std::vector<ReverseBlock> blocks = reverseBlocks(reverse);
   const Ranking ranking(primers);
 

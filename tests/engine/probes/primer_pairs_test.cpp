@@ -391,7 +391,7 @@ EveryPair tryEveryPair(const VariedFamily& family, const PrimerSet& set,
       long joint = 0, lo = 0, hi = 0;
       bool within = true;
       for (long s = 0; s < family.st.nseq && within; ++s) {
-        const auto in = [s, &set](const std::vector<std::uint64_t>& m, std::size_t k) {
+        const auto in = [s, &set](const PrimerSet::Words& m, std::size_t k) {
           return (m[k * static_cast<std::size_t>(set.words) + static_cast<std::size_t>(s / 64)] >>
                       (s % 64) &
                   1) != 0;
