@@ -453,7 +453,7 @@ class MatchedSets {
 };
 
 // Forward primers per chunk of the pairing.
-constexpr std::size_t kChunkForwards = 64;
+constexpr std::size_t kChunkForwards = 16;
 
 }  // namespace
 
@@ -641,8 +641,10 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
   };
 
   // Each chunk keeps its best max_pairs, which hold every pair of the best
-  // max_pairs overall; a pair matching fewer sequences than a chunk's
-  // max_pairs-th cannot rank among them, so the count a chunk needs rises.
+  // max_pairs overall; a pair matching fewer sequences than any chunk's
+  // max_pairs-th cannot rank among them, so the count every chunk needs
+  // rises with the best of those counts so far (which only prunes pairs
+  // that no order of the chunks could rank, so what is found stays the same).
   // The same pass finds, for the note of a table without pairs, the
   // largest joint count of a pair meeting the other rules: until some chunk
   // keeps a pair, each pair is counted as far as it may beat the largest
@@ -651,11 +653,13 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
   // chunks keep is the same as without it.
   std::atomic<long> most{0};
   std::atomic<bool> any_kept{false};
+  std::atomic<long> shared_need{needed};
   std::vector<std::vector<Candidate>> kept(static_cast<std::size_t>(chunks));
   forEachChunk(chunks, threads, [&](long chunk) {
     std::vector<Candidate>& best = kept[static_cast<std::size_t>(chunk)];
     long need = needed;
     auto counted = [&] {
+      need = std::max(need, shared_need.load(std::memory_order_relaxed));
       return any_kept.load(std::memory_order_relaxed)
                  ? need
                  : std::min(need, most.load(std::memory_order_relaxed) + 1);
@@ -677,6 +681,10 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
         if (static_cast<long>(best.size()) >= 2 * options.max_pairs) {
           keepBest(best, options.max_pairs, ranking);
           need = std::max(need, best.back().joint_matched);
+          long shared = shared_need.load(std::memory_order_relaxed);
+          while (need > shared &&
+                 !shared_need.compare_exchange_weak(shared, need, std::memory_order_relaxed)) {
+          }
         }
       });
     }
