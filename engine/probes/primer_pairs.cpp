@@ -5,9 +5,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/residue_codes.h"
 #include "engine/core/thread_pool.h"
@@ -543,8 +547,11 @@ long productSize(const RunState& st, long sequence, const Primer& forward, const
   return productOf(counts, sequence, forward, reverse);
 }
 
-PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
-                        const PrimerPairOptions& options) {
+namespace {
+
+// The pairs of `primers` with `counts` made over the same run.
+PrimerPairs pairWith(const RunState& st, const PrimerSet& primers, const ResidueCounts& counts,
+                     const PrimerPairOptions& options) {
   PrimerPairs result;
   result.sequences = st.nseq;
   const double nseq = static_cast<double>(st.nseq);
@@ -555,7 +562,6 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
   result.needed = needed = std::max(needed, 1L);
 
   const int threads = threadCount(st.threads);
-  const ResidueCounts counts(st, threads);
   const std::vector<Primer>& forward = primers.forward;
   const std::vector<Primer>& reverse = primers.reverse;
   const MatchedSets forward_sets(primers.forward_matched, forward.size(), primers.words, threads);
@@ -729,6 +735,37 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
     result.pairs.push_back(std::move(pair));
   }
   return result;
+}
+
+}  // namespace
+
+PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
+                        const PrimerPairOptions& options) {
+  return pairWith(st, primers, ResidueCounts(st, threadCount(st.threads)), options);
+}
+
+PrimerPairs findPairs(const RunState& st, const PrimerPairOptions& options) {
+  // The residue counts of the products need only the alignment: they are
+  // made on a thread of their own while the primers are searched. A thread
+  // that cannot be started leaves them for after the search.
+  std::optional<ResidueCounts> counts;
+  std::exception_ptr failed;
+  std::jthread beside;
+  try {
+    beside = std::jthread([&] {
+      try {
+        counts.emplace(st, threadCount(st.threads));
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+  }
+  const PrimerSet primers = findPrimers(st, options);
+  if (beside.joinable()) beside.join();
+  if (failed) std::rethrow_exception(failed);
+  if (!counts) counts.emplace(st, threadCount(st.threads));
+  return pairWith(st, primers, *counts, options);
 }
 
 }  // namespace tarvelin

@@ -123,6 +123,11 @@ struct PrimerPairs {
 PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
                         const PrimerPairOptions& options);
 
+// pairPrimers(st, findPrimers(st, options), options), the same pairs found
+// sooner: what the pairing needs of the alignment alone is made while the
+// primers are searched. May throw std::bad_alloc.
+PrimerPairs findPairs(const RunState& st, const PrimerPairOptions& options);
+
 // A sequence's product between two primers: from the forward primer's 5'
 // end to the reverse primer's 5' end on its own gene, 3 x its residues in
 // the columns from the forward primer's first to the reverse primer's last,

@@ -189,7 +189,7 @@ std::optional<PairsTable> makePairsTable(const RunState& st, const PrimerPairOpt
     table.stretch_stop = st.istop;
     table.gaps_kept = st.OmitGaps != 1;
     table.options = options;
-    table.pairs = pairPrimers(st, findPrimers(st, options), options);
+    table.pairs = findPairs(st, options);
     return table;
   } catch (const std::bad_alloc&) {
     return std::nullopt;

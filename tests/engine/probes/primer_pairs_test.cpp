@@ -446,6 +446,22 @@ TEST(PrimerPairs, TheSearchFindsThePairsThatTryingEveryPairFinds) {
       found.emplace_back(p.forward.core_start, p.reverse.core_start, p.joint_matched, p.product_min,
                          p.product_max);
     }
+    // The search that makes the products' counts beside the primers finds
+    // the same pairs in the same order.
+    const PrimerPairs sooner = findPairs(family.st, options);
+    std::vector<std::tuple<long, long, long, long, long>> in_order;
+    for (const PrimerPair& p : sooner.pairs) {
+      in_order.emplace_back(p.forward.core_start, p.reverse.core_start, p.joint_matched,
+                            p.product_min, p.site);
+    }
+    ASSERT_EQ(in_order.size(), found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(in_order[k],
+                std::make_tuple(std::get<0>(found[k]), std::get<1>(found[k]), std::get<2>(found[k]),
+                                std::get<3>(found[k]), all.pairs[k].site))
+          << k;
+    }
+    EXPECT_EQ(sooner.best_other_joint, all.best_other_joint);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, every.qualifying) << "coverage " << c.min_pair_coverage;
     if (every.qualifying.empty()) {
