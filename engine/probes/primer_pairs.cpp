@@ -457,7 +457,7 @@ class MatchedSets {
 };
 
 // Forward primers per chunk of the pairing.
-constexpr std::size_t kChunkForwards = 16;
+constexpr std::size_t kChunkForwards = 32;
 
 }  // namespace
 
@@ -569,12 +569,28 @@ PrimerPairs pairWith(const RunState& st, const PrimerSet& primers, const Residue
   const std::vector<ReverseBlock> blocks = reverseBlocks(reverse);
   const Ranking ranking(primers);
 
-  // The forward primers matching most come first, so that the scan of
-  // each chunk stops at the first that cannot reach the count it needs.
-  std::vector<std::size_t> order(forward.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return forward[a].core_matched > forward[b].core_matched;
+  // The forward primers go in chunks of neighbouring places, whose
+  // partners are nearly the same reverse primers, so that those stay in the
+  // cache from one forward primer to the next; the chunks holding the
+  // forward primers that match most go first, so that the counts a pair
+  // needs rise early.
+  const long chunks = static_cast<long>((forward.size() + kChunkForwards - 1) / kChunkForwards);
+  auto chunkPlaces = [&](long chunk) {
+    const std::size_t from = static_cast<std::size_t>(chunk) * kChunkForwards;
+    return std::pair{from, std::min(forward.size(), from + kChunkForwards)};
+  };
+  std::vector<long> chunk_most(static_cast<std::size_t>(chunks), 0);
+  std::vector<long> chunk_order(static_cast<std::size_t>(chunks));
+  for (long chunk = 0; chunk < chunks; ++chunk) {
+    const auto [from, to] = chunkPlaces(chunk);
+    for (std::size_t k = from; k < to; ++k) {
+      chunk_most[static_cast<std::size_t>(chunk)] =
+          std::max(chunk_most[static_cast<std::size_t>(chunk)], forward[k].core_matched);
+    }
+    chunk_order[static_cast<std::size_t>(chunk)] = chunk;
+  }
+  std::stable_sort(chunk_order.begin(), chunk_order.end(), [&](long a, long b) {
+    return chunk_most[static_cast<std::size_t>(a)] > chunk_most[static_cast<std::size_t>(b)];
   });
 
   // The pair of forward primer fi and reverse primer ri when it meets the
@@ -640,12 +656,6 @@ PrimerPairs pairWith(const RunState& st, const PrimerSet& primers, const Residue
     }
   };
 
-  const long chunks = static_cast<long>((order.size() + kChunkForwards - 1) / kChunkForwards);
-  auto chunkOrder = [&](long chunk) {
-    const std::size_t from = static_cast<std::size_t>(chunk) * kChunkForwards;
-    return std::pair{from, std::min(order.size(), from + kChunkForwards)};
-  };
-
   // Each chunk keeps its best max_pairs, which hold every pair of the best
   // max_pairs overall; a pair matching fewer sequences than any chunk's
   // max_pairs-th cannot rank among them, so the count every chunk needs
@@ -655,8 +665,8 @@ PrimerPairs pairWith(const RunState& st, const PrimerSet& primers, const Residue
   // largest joint count of a pair meeting the other rules: until some chunk
   // keeps a pair, each pair is counted as far as it may beat the largest
   // so far, which only grows, so the largest is the same whatever the
-  // order; a pair is kept by the count its chunk needs alone, so what the
-  // chunks keep is the same as without it.
+  // order; whether a pair is kept never depends on that largest, so the
+  // pairs found are the same as without it.
   std::atomic<long> most{0};
   std::atomic<bool> any_kept{false};
   std::atomic<long> shared_need{needed};
@@ -670,10 +680,9 @@ PrimerPairs pairWith(const RunState& st, const PrimerSet& primers, const Residue
                  ? need
                  : std::min(need, most.load(std::memory_order_relaxed) + 1);
     };
-    const auto [from, to] = chunkOrder(chunk);
-    for (std::size_t k = from; k < to; ++k) {
-      const std::size_t fi = order[k];
-      if (forward[fi].core_matched < counted()) break;
+    const auto [from, to] = chunkPlaces(chunk_order[static_cast<std::size_t>(chunk)]);
+    for (std::size_t fi = from; fi < to; ++fi) {
+      if (forward[fi].core_matched < counted()) continue;
       eachPartner(fi, counted, [&](std::size_t ri) {
         Candidate c{};
         if (!tryPair(fi, ri, counted(), c)) return;
