@@ -404,8 +404,10 @@ std::vector<ReverseBlock> reverseBlocks(const std::vector<Primer>& reverse) {
 
 // Each primer's matched sequences counted from the end in segments of
 // kSegmentWords words, so that counting the sequences of a pair stops
-// where the words left cannot bring it to the count it needs.
-constexpr long kSegmentWords = 32;
+// where the words left cannot bring it to the count it needs. Each segment
+// is counted by one call, whose start and end cost about as much as 32
+// words: segments of 4096 sequences keep that small beside the count.
+constexpr long kSegmentWords = 64;
 class MatchedSets {
  public:
   MatchedSets(const PrimerSet::Words& matched, std::size_t primers, long words, int threads)

@@ -335,10 +335,10 @@ TEST(PrimerPairs, RankedByCoverageThenDegeneracyThenProductRangeThenColumns) {
   EXPECT_EQ(best.pairs[2].reverse.column, pairs.pairs[2].reverse.column);
 }
 
-// A family of 2,100 sequences x 140 columns varying one consensus at about
+// A family of 4,200 sequences x 140 columns varying one consensus at about
 // one residue in four, gaps among the variations: more sequences than one
-// segment of the pair count (2,048) and more forward primers than one chunk
-// of the pairing (64), so that every shortcut of the search is taken.
+// segment of the pair count (4,096) and more forward primers than one chunk
+// of the pairing (32), so that every shortcut of the search is taken.
 class VariedFamily : public testing::Family {
  public:
   VariedFamily() {
@@ -367,7 +367,7 @@ class VariedFamily : public testing::Family {
     return n;
   }
 
-  static constexpr long kSequences = 2100;
+  static constexpr long kSequences = 4200;
   static constexpr long kColumns = 140;
 };
 
