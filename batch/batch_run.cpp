@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include "batch/batch_flags.h"
@@ -160,18 +160,26 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   // The pairs need only the run's model and the alignment, so they are
   // found on a thread of their own beside the report step and whatever
   // follows it; their messages come where they always have, after the
-  // probe table. A thread that cannot be started leaves them to be found
-  // there.
+  // probe table, and whatever the search throws is thrown there. A thread
+  // that cannot be started leaves them to be found there.
   const bool want_pairs = options.pairs || options.pairs_graph;
   std::optional<PairsTable> made_pairs;
+  std::exception_ptr pairs_thrown;
   bool pairs_started = false;
   std::jthread pairs_search;
   auto model_made = [&] {
     if (!want_pairs) return;
     try {
-      pairs_search = std::jthread([&] { made_pairs = makePairsTable(st, options.pair_options); });
+      pairs_search = std::jthread([&] {
+        try {
+          made_pairs = makePairsTable(st, options.pair_options);
+        } catch (...) {
+          pairs_thrown = std::current_exception();
+        }
+      });
       pairs_started = true;
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
+      // No thread (std::system_error) or no room for one (std::bad_alloc).
     }
   };
   const RunOutcome outcome =
@@ -188,6 +196,7 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (want_pairs) {
     if (pairs_started) {
       pairs_search.join();
+      if (pairs_thrown) std::rethrow_exception(pairs_thrown);
     } else {
       made_pairs = makePairsTable(st, options.pair_options);
     }

@@ -771,6 +771,7 @@ PrimerPairs findPairs(const RunState& st, const PrimerPairOptions& options) {
       }
     });
   } catch (const std::system_error&) {
+    // Left for after the search.
   }
   const PrimerSet primers = findPrimers(st, options);
   if (beside.joinable()) beside.join();
