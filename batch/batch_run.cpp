@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "batch/batch_flags.h"
 #include "batch/progress_line.h"
@@ -155,7 +157,33 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   if (options.pairs_graph) more_outputs.push_back(*options.pairs_graph);
 
   BatchHost host(options, err, err_is_terminal && !options.quiet);
-  const RunOutcome outcome = runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs);
+  // The pairs need only the run's model and the alignment, so they are
+  // found on a thread of their own beside the report step and whatever
+  // follows it; their messages come where they always have, after the
+  // probe table, and whatever the search throws is thrown there. A thread
+  // that cannot be started leaves them to be found there.
+  const bool want_pairs = options.pairs || options.pairs_graph;
+  std::optional<PairsTable> made_pairs;
+  std::exception_ptr pairs_thrown;
+  bool pairs_started = false;
+  std::jthread pairs_search;
+  auto model_made = [&] {
+    if (!want_pairs) return;
+    try {
+      pairs_search = std::jthread([&] {
+        try {
+          made_pairs = makePairsTable(st, options.pair_options);
+        } catch (...) {
+          pairs_thrown = std::current_exception();
+        }
+      });
+      pairs_started = true;
+    } catch (const std::exception&) {
+      // No thread (std::system_error) or no room for one (std::bad_alloc).
+    }
+  };
+  const RunOutcome outcome =
+      runCalculation(st, host, options.keep_gaps ? 0 : 1, more_outputs, model_made);
   if (outcome != RunOutcome::Done) return kExitFailed;
   host.endProgress();
   host.noteOverwritten();
@@ -165,8 +193,14 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
     return kExitFailed;
   }
   std::optional<PairsTable> pairs;
-  if (options.pairs || options.pairs_graph) {
-    pairs = findPairsTable(st, options.pair_options, host);
+  if (want_pairs) {
+    if (pairs_started) {
+      pairs_search.join();
+      if (pairs_thrown) std::rethrow_exception(pairs_thrown);
+    } else {
+      made_pairs = makePairsTable(st, options.pair_options);
+    }
+    pairs = showPairsTable(std::move(made_pairs), host);
     if (!pairs) return kExitFailed;
   }
   if (options.pairs && !writePairsTable(*pairs, *options.pairs, host)) return kExitFailed;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,17 @@ enum class RunOutcome {
 // successful run, checked with the report before anything is written. All
 // streams are closed on every outcome but Done, where the report stream
 // stays open on the finished report.
+//
+// `model_made`, when given, is called on the calling thread once the base
+// probabilities and best bases are made and before the report step, so that
+// work needing only those and the alignment can start beside the report
+// (the report step then changes only its own arrays: the windows' scores,
+// their ranking and the best translation). Whatever it starts must leave the
+// host, the report stream and those arrays alone, and must be finished by
+// its caller before `st` changes again.
 RunOutcome runCalculation(RunState& st, RunHost& host, int omit_gaps,
-                          const std::vector<std::string>& more_outputs = {});
+                          const std::vector<std::string>& more_outputs = {},
+                          const std::function<void()>& model_made = {});
 
 // Which of a run's inputs a file holds, told by its content as the readers
 // tell their layouts: a codon table (one of the codon layouts, or a line

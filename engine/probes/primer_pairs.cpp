@@ -5,9 +5,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/residue_codes.h"
 #include "engine/core/thread_pool.h"
@@ -400,21 +404,28 @@ std::vector<ReverseBlock> reverseBlocks(const std::vector<Primer>& reverse) {
 
 // Each primer's matched sequences counted from the end in segments of
 // kSegmentWords words, so that counting the sequences of a pair stops
-// where the words left cannot bring it to the count it needs.
-constexpr long kSegmentWords = 32;
+// where the words left cannot bring it to the count it needs. Each segment
+// is counted by one call, whose start and end cost about as much as 32
+// words: segments of 4096 sequences keep that small beside the count.
+constexpr long kSegmentWords = 64;
 class MatchedSets {
  public:
-  MatchedSets(const std::vector<std::uint64_t>& matched, std::size_t primers, long words)
+  MatchedSets(const PrimerSet::Words& matched, std::size_t primers, long words, int threads)
       : matched_(matched), words_(words), segments_((words + kSegmentWords - 1) / kSegmentWords) {
     after_.assign(primers * static_cast<std::size_t>(segments_ + 1), 0);
-    for (std::size_t k = 0; k < primers; ++k) {
-      for (long g = segments_ - 1; g >= 0; --g) {
-        const long from = g * kSegmentWords;
-        const long count = std::min(kSegmentWords, words_ - from);
-        after_[k * static_cast<std::size_t>(segments_ + 1) + static_cast<std::size_t>(g)] =
-            after(k, g + 1) + static_cast<long>(countInBoth(of(k) + from, of(k) + from, count));
+    const auto chunks = static_cast<long>((primers + kChunkPrimers - 1) / kChunkPrimers);
+    forEachChunk(chunks, threads, [&](long chunk) {
+      const std::size_t end =
+          std::min(primers, static_cast<std::size_t>(chunk + 1) * kChunkPrimers);
+      for (std::size_t k = static_cast<std::size_t>(chunk) * kChunkPrimers; k < end; ++k) {
+        for (long g = segments_ - 1; g >= 0; --g) {
+          const long from = g * kSegmentWords;
+          const long count = std::min(kSegmentWords, words_ - from);
+          after_[k * static_cast<std::size_t>(segments_ + 1) + static_cast<std::size_t>(g)] =
+              after(k, g + 1) + static_cast<long>(countInBoth(of(k) + from, of(k) + from, count));
+        }
       }
-    }
+    });
   }
 
   const std::uint64_t* of(std::size_t k) const {
@@ -439,14 +450,16 @@ class MatchedSets {
   }
 
  private:
-  const std::vector<std::uint64_t>& matched_;
+  static constexpr std::size_t kChunkPrimers = 512;
+
+  const PrimerSet::Words& matched_;
   long words_;
   long segments_;
   std::vector<long> after_;  // by primer, segments_ + 1 each, the last 0
 };
 
 // Forward primers per chunk of the pairing.
-constexpr std::size_t kChunkForwards = 64;
+constexpr std::size_t kChunkForwards = 32;
 
 }  // namespace
 
@@ -536,8 +549,11 @@ long productSize(const RunState& st, long sequence, const Primer& forward, const
   return productOf(counts, sequence, forward, reverse);
 }
 
-PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
-                        const PrimerPairOptions& options) {
+namespace {
+
+// The pairs of `primers` with `counts` made over the same run.
+PrimerPairs pairWith(const RunState& st, const PrimerSet& primers, const ResidueCounts& counts,
+                     const PrimerPairOptions& options) {
   PrimerPairs result;
   result.sequences = st.nseq;
   const double nseq = static_cast<double>(st.nseq);
@@ -548,20 +564,35 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
   result.needed = needed = std::max(needed, 1L);
 
   const int threads = threadCount(st.threads);
-  const ResidueCounts counts(st, threads);
   const std::vector<Primer>& forward = primers.forward;
   const std::vector<Primer>& reverse = primers.reverse;
-  const MatchedSets forward_sets(primers.forward_matched, forward.size(), primers.words);
-  const MatchedSets reverse_sets(primers.reverse_matched, reverse.size(), primers.words);
+  const MatchedSets forward_sets(primers.forward_matched, forward.size(), primers.words, threads);
+  const MatchedSets reverse_sets(primers.reverse_matched, reverse.size(), primers.words, threads);
   const std::vector<ReverseBlock> blocks = reverseBlocks(reverse);
   const Ranking ranking(primers);
 
-  // The forward primers matching most come first, so that the scan of
-  // each chunk stops at the first that cannot reach the count it needs.
-  std::vector<std::size_t> order(forward.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return forward[a].core_matched > forward[b].core_matched;
+  // The forward primers go in chunks of neighbouring places, whose
+  // partners are nearly the same reverse primers, so that those stay in the
+  // cache from one forward primer to the next; the chunks holding the
+  // forward primers that match most go first, so that the counts a pair
+  // needs rise early.
+  const long chunks = static_cast<long>((forward.size() + kChunkForwards - 1) / kChunkForwards);
+  auto chunkPlaces = [&](long chunk) {
+    const std::size_t from = static_cast<std::size_t>(chunk) * kChunkForwards;
+    return std::pair{from, std::min(forward.size(), from + kChunkForwards)};
+  };
+  std::vector<long> chunk_most(static_cast<std::size_t>(chunks), 0);
+  std::vector<long> chunk_order(static_cast<std::size_t>(chunks));
+  for (long chunk = 0; chunk < chunks; ++chunk) {
+    const auto [from, to] = chunkPlaces(chunk);
+    for (std::size_t k = from; k < to; ++k) {
+      chunk_most[static_cast<std::size_t>(chunk)] =
+          std::max(chunk_most[static_cast<std::size_t>(chunk)], forward[k].core_matched);
+    }
+    chunk_order[static_cast<std::size_t>(chunk)] = chunk;
+  }
+  std::stable_sort(chunk_order.begin(), chunk_order.end(), [&](long a, long b) {
+    return chunk_most[static_cast<std::size_t>(a)] > chunk_most[static_cast<std::size_t>(b)];
   });
 
   // The pair of forward primer fi and reverse primer ri when it meets the
@@ -627,36 +658,33 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
     }
   };
 
-  const long chunks = static_cast<long>((order.size() + kChunkForwards - 1) / kChunkForwards);
-  auto chunkOrder = [&](long chunk) {
-    const std::size_t from = static_cast<std::size_t>(chunk) * kChunkForwards;
-    return std::pair{from, std::min(order.size(), from + kChunkForwards)};
-  };
-
   // Each chunk keeps its best max_pairs, which hold every pair of the best
-  // max_pairs overall; a pair matching fewer sequences than a chunk's
-  // max_pairs-th cannot rank among them, so the count a chunk needs rises.
+  // max_pairs overall; a pair matching fewer sequences than any chunk's
+  // max_pairs-th cannot rank among them, so the count every chunk needs
+  // rises with the best of those counts so far (which only prunes pairs
+  // that no order of the chunks could rank, so what is found stays the same).
   // The same pass finds, for the note of a table without pairs, the
   // largest joint count of a pair meeting the other rules: until some chunk
   // keeps a pair, each pair is counted as far as it may beat the largest
   // so far, which only grows, so the largest is the same whatever the
-  // order; a pair is kept by the count its chunk needs alone, so what the
-  // chunks keep is the same as without it.
+  // order; whether a pair is kept never depends on that largest, so the
+  // pairs found are the same as without it.
   std::atomic<long> most{0};
   std::atomic<bool> any_kept{false};
+  std::atomic<long> shared_need{needed};
   std::vector<std::vector<Candidate>> kept(static_cast<std::size_t>(chunks));
   forEachChunk(chunks, threads, [&](long chunk) {
     std::vector<Candidate>& best = kept[static_cast<std::size_t>(chunk)];
     long need = needed;
     auto counted = [&] {
+      need = std::max(need, shared_need.load(std::memory_order_relaxed));
       return any_kept.load(std::memory_order_relaxed)
                  ? need
                  : std::min(need, most.load(std::memory_order_relaxed) + 1);
     };
-    const auto [from, to] = chunkOrder(chunk);
-    for (std::size_t k = from; k < to; ++k) {
-      const std::size_t fi = order[k];
-      if (forward[fi].core_matched < counted()) break;
+    const auto [from, to] = chunkPlaces(chunk_order[static_cast<std::size_t>(chunk)]);
+    for (std::size_t fi = from; fi < to; ++fi) {
+      if (forward[fi].core_matched < counted()) continue;
       eachPartner(fi, counted, [&](std::size_t ri) {
         Candidate c{};
         if (!tryPair(fi, ri, counted(), c)) return;
@@ -670,6 +698,10 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
         if (static_cast<long>(best.size()) >= 2 * options.max_pairs) {
           keepBest(best, options.max_pairs, ranking);
           need = std::max(need, best.back().joint_matched);
+          long shared = shared_need.load(std::memory_order_relaxed);
+          while (need > shared &&
+                 !shared_need.compare_exchange_weak(shared, need, std::memory_order_relaxed)) {
+          }
         }
       });
     }
@@ -714,6 +746,38 @@ PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
     result.pairs.push_back(std::move(pair));
   }
   return result;
+}
+
+}  // namespace
+
+PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
+                        const PrimerPairOptions& options) {
+  return pairWith(st, primers, ResidueCounts(st, threadCount(st.threads)), options);
+}
+
+PrimerPairs findPairs(const RunState& st, const PrimerPairOptions& options) {
+  // The residue counts of the products need only the alignment: they are
+  // made on a thread of their own while the primers are searched. A thread
+  // that cannot be started leaves them for after the search.
+  std::optional<ResidueCounts> counts;
+  std::exception_ptr failed;
+  std::jthread beside;
+  try {
+    beside = std::jthread([&] {
+      try {
+        counts.emplace(st, threadCount(st.threads));
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // Left for after the search.
+  }
+  const PrimerSet primers = findPrimers(st, options);
+  if (beside.joinable()) beside.join();
+  if (failed) std::rethrow_exception(failed);
+  if (!counts) counts.emplace(st, threadCount(st.threads));
+  return pairWith(st, primers, *counts, options);
 }
 
 }  // namespace tarvelin

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/run_state.h"
@@ -58,16 +61,40 @@ struct Primer {
 // Fills tm_min, tm_max, motif and checks of a primer that findPrimers made.
 void completePrimer(const RunState& st, const PrimerPairOptions& options, Primer& primer);
 
+// An allocator whose elements, when no value is given, are left as they
+// come: for words the primer search writes whole before anything reads
+// them, so that the pages are first touched by the threads writing them
+// and not cleared beforehand by one.
+template <class T>
+struct WrittenFirst : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = WrittenFirst<U>;
+  };
+  WrittenFirst() = default;
+  template <class U>
+  WrittenFirst(const WrittenFirst<U>&) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(at)) U;
+    } else {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+
 // Every primer of a finished run in `st` (best bases, codon table, gap
 // positions when st.OmitGaps is 1), forward primers and reverse primers
 // each by increasing core_start, with in `matched` the sequences each
 // core matches (words() 64-bit words per primer, forward ones first).
 struct PrimerSet {
+  using Words = std::vector<std::uint64_t, WrittenFirst<std::uint64_t>>;
   std::vector<Primer> forward;
   std::vector<Primer> reverse;
   long words = 0;
-  std::vector<std::uint64_t> forward_matched;
-  std::vector<std::uint64_t> reverse_matched;
+  Words forward_matched;
+  Words reverse_matched;
 };
 PrimerSet findPrimers(const RunState& st, const PrimerPairOptions& options);
 
@@ -95,6 +122,11 @@ struct PrimerPairs {
 // std::bad_alloc.
 PrimerPairs pairPrimers(const RunState& st, const PrimerSet& primers,
                         const PrimerPairOptions& options);
+
+// pairPrimers(st, findPrimers(st, options), options), the same pairs found
+// sooner: what the pairing needs of the alignment alone is made while the
+// primers are searched. May throw std::bad_alloc.
+PrimerPairs findPairs(const RunState& st, const PrimerPairOptions& options);
 
 // A sequence's product between two primers: from the forward primer's 5'
 // end to the reverse primer's 5' end on its own gene, 3 x its residues in

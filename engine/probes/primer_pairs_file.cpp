@@ -180,8 +180,7 @@ std::string pairsTableJson(const PairsTable& table) {
   return json.dump(2) + "\n";
 }
 
-std::optional<PairsTable> findPairsTable(const RunState& st, const PrimerPairOptions& options,
-                                         RunHost& host) {
+std::optional<PairsTable> makePairsTable(const RunState& st, const PrimerPairOptions& options) {
   try {
     PairsTable table;
     table.alignment = st.msffile;
@@ -190,15 +189,32 @@ std::optional<PairsTable> findPairsTable(const RunState& st, const PrimerPairOpt
     table.stretch_stop = st.istop;
     table.gaps_kept = st.OmitGaps != 1;
     table.options = options;
-    table.pairs = pairPrimers(st, findPrimers(st, options), options);
-    if (const std::string why = nothingQualifies(table); !why.empty()) {
+    table.pairs = findPairs(st, options);
+    return table;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<PairsTable> showPairsTable(std::optional<PairsTable> made, RunHost& host) {
+  if (!made) {
+    MemoryFail(host, "the primer pairs");
+    return std::nullopt;
+  }
+  try {
+    if (const std::string why = nothingQualifies(*made); !why.empty()) {
       host.showMessage({why, "Primer Pairs", Icon::None});
     }
-    return table;
   } catch (const std::bad_alloc&) {
     MemoryFail(host, "the primer pairs");
     return std::nullopt;
   }
+  return made;
+}
+
+std::optional<PairsTable> findPairsTable(const RunState& st, const PrimerPairOptions& options,
+                                         RunHost& host) {
+  return showPairsTable(makePairsTable(st, options), host);
 }
 
 bool writePairsTable(const PairsTable& table, const std::string& path, RunHost& host) {

@@ -53,6 +53,14 @@ std::string pairsTableJson(const PairsTable& table);
 std::optional<PairsTable> findPairsTable(const RunState& st, const PrimerPairOptions& options,
                                          RunHost& host);
 
+// findPairsTable in two halves, so that the pairs can be found beside the
+// report step (see runCalculation) and their messages shown after it:
+// makePairsTable says nothing to anyone and needs only the run's model and
+// alignment (std::nullopt when memory ran out); showPairsTable then shows
+// what findPairsTable would have shown and gives what it would have given.
+std::optional<PairsTable> makePairsTable(const RunState& st, const PrimerPairOptions& options);
+std::optional<PairsTable> showPairsTable(std::optional<PairsTable> made, RunHost& host);
+
 // Writes `table` to `path`, JSON for a name ending in .json (in any case),
 // TSV otherwise. Returns false after the message (out of memory, a file
 // that could not be written) has been shown.

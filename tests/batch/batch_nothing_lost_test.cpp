@@ -201,6 +201,22 @@ TEST_F(NothingLost, EveryCaseFailsCleanlyOrWorks) {
        1,
        "Unable to write output file\npairs.png: File too large\n",
        {"small.out"}},
+      // The small run's report takes 2369 bytes, its pairs table 3241.
+      {"a pairs table beyond the file-size limit",
+       earlier("pairs.tsv"),
+       smallRun({"--pairs", "pairs.tsv"}),
+       {.file_size = 3000},
+       1,
+       "Unable to write output file\npairs.tsv: File too large\n",
+       {"small.out"}},
+      // The pairs are found beside the report step: a report that fails
+      // takes them with it, and they say nothing.
+      {"a report beyond the file-size limit, with pairs",
+       earlier("small.out"),
+       smallRun({"--force", "--pairs", "pairs.tsv", "--pairs-graph", "pairs.svg"}),
+       {.file_size = 1024},
+       1,
+       "Unable to write output file\nsmall.out: File too large\n"},
       {"printed pages beyond the file-size limit",
        earlier("p.pdf"),
        smallRun({"--print-pdf", "p.pdf"}),

@@ -40,14 +40,17 @@ TEST_F(BatchPairs, WritesTheExpectedTables) {
 }
 
 TEST_F(BatchPairs, NothingQualifiesSaysWhyAndWritesTheHeader) {
-  const BatchResult r = run(with(kGlobins, {"--pairs", "none.tsv", "--min-pair-coverage", "1",
-                                            "--product", "80-82", "--max-tm-difference", "0.1"}));
+  const BatchResult r =
+      run(with(kGlobins, {"--pairs", "none.tsv", "--table", "t.tsv", "--min-pair-coverage", "1",
+                          "--product", "80-82", "--max-tm-difference", "0.1"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("No primer pair covers 1 of the 8 sequences (8) within 80-82 bases with "
-                       "clamp Tms within 0.1 C; the pair that meets the other rules with the "
-                       "largest joint coverage covers 6\n"),
-            std::string::npos)
-      << r.err;
+  // Said last, after the note on the unranked windows, though the pairs are
+  // found while the report is written.
+  const std::string why =
+      "No primer pair covers 1 of the 8 sequences (8) within 80-82 bases with clamp Tms within "
+      "0.1 C; the pair that meets the other rules with the largest joint coverage covers 6\n";
+  EXPECT_TRUE(r.err.starts_with("Windows ")) << r.err;
+  EXPECT_TRUE(r.err.ends_with(why)) << r.err;
   const std::vector<std::string> lines = dataLines(readFile("none.tsv"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("rank\tsite\tforward_column\t")) << lines[0];

@@ -335,10 +335,10 @@ TEST(PrimerPairs, RankedByCoverageThenDegeneracyThenProductRangeThenColumns) {
   EXPECT_EQ(best.pairs[2].reverse.column, pairs.pairs[2].reverse.column);
 }
 
-// A family of 2,100 sequences x 140 columns varying one consensus at about
+// A family of 4,200 sequences x 140 columns varying one consensus at about
 // one residue in four, gaps among the variations: more sequences than one
-// segment of the pair count (2,048) and more forward primers than one chunk
-// of the pairing (64), so that every shortcut of the search is taken.
+// segment of the pair count (4,096) and more forward primers than one chunk
+// of the pairing (32), so that every shortcut of the search is taken.
 class VariedFamily : public testing::Family {
  public:
   VariedFamily() {
@@ -367,7 +367,7 @@ class VariedFamily : public testing::Family {
     return n;
   }
 
-  static constexpr long kSequences = 2100;
+  static constexpr long kSequences = 4200;
   static constexpr long kColumns = 140;
 };
 
@@ -391,7 +391,7 @@ EveryPair tryEveryPair(const VariedFamily& family, const PrimerSet& set,
       long joint = 0, lo = 0, hi = 0;
       bool within = true;
       for (long s = 0; s < family.st.nseq && within; ++s) {
-        const auto in = [s, &set](const std::vector<std::uint64_t>& m, std::size_t k) {
+        const auto in = [s, &set](const PrimerSet::Words& m, std::size_t k) {
           return (m[k * static_cast<std::size_t>(set.words) + static_cast<std::size_t>(s / 64)] >>
                       (s % 64) &
                   1) != 0;
@@ -446,6 +446,22 @@ TEST(PrimerPairs, TheSearchFindsThePairsThatTryingEveryPairFinds) {
       found.emplace_back(p.forward.core_start, p.reverse.core_start, p.joint_matched, p.product_min,
                          p.product_max);
     }
+    // The search that makes the products' counts beside the primers finds
+    // the same pairs in the same order.
+    const PrimerPairs sooner = findPairs(family.st, options);
+    std::vector<std::tuple<long, long, long, long, long>> in_order;
+    for (const PrimerPair& p : sooner.pairs) {
+      in_order.emplace_back(p.forward.core_start, p.reverse.core_start, p.joint_matched,
+                            p.product_min, p.site);
+    }
+    ASSERT_EQ(in_order.size(), found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(in_order[k],
+                std::make_tuple(std::get<0>(found[k]), std::get<1>(found[k]), std::get<2>(found[k]),
+                                std::get<3>(found[k]), all.pairs[k].site))
+          << k;
+    }
+    EXPECT_EQ(sooner.best_other_joint, all.best_other_joint);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, every.qualifying) << "coverage " << c.min_pair_coverage;
     if (every.qualifying.empty()) {
