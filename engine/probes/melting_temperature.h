@@ -43,6 +43,24 @@ double sodiumEquivalent(const MeltConditions& conditions);
 // absolute zero (kAbsoluteZero), which is no temperature at all.
 double meltingTemperature(const int* bases, long length, const MeltConditions& conditions);
 
+// The same model for many oligos of one length at one set of conditions,
+// the logarithms taken once: tm(bases) is meltingTemperature's figure to
+// the last bit, as is tm(bases, dH, dS) where dH and dS are the sums that
+// stack() makes over the adjacent pairs from the 5' end, starting from 0.
+class MeltModel {
+ public:
+  MeltModel(long length, const MeltConditions& conditions);
+  static void stack(int first_base, int second_base, double& dH, double& dS);
+  double tm(const int* bases, double dH, double dS) const;
+  double tm(const int* bases) const;
+
+ private:
+  long length_;
+  double salt_;           // the salt term of dS
+  double gas_;            // 1.987 ln(oligo / 4)
+  double gas_symmetric_;  // 1.987 ln(oligo), for a self-complementary sequence
+};
+
 // `tm`, unless it lies below absolute zero: the tables print such a figure
 // as an empty field (null in JSON), never as a temperature.
 inline std::optional<double> asTemperature(double tm) {
