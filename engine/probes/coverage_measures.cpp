@@ -349,31 +349,15 @@ struct SliceCounts {
   long reverse = 0;
 };
 
-// The counts of the words from..to - 1 (at most kSliceWords), and to
-// `product` the product of each sequence whose every q is above 0, in the
-// order of the sequences; `room` holds plan.roomWords() words: the sets, then
-// 64 bytes a column for the packed codes of one word.
-// within[j]: the sequences whose columns so far need exactly j mismatches at
-// that end (j up to the allowance); a column's codons never share a position
-// with another column's, so the least total is the sum of the columns'
-// least.
-template <class Product>
-SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t* room,
-                       const Product& product) {
+// within[j] (forward and reverse, kSliceWords words each) for the words
+// from..to - 1 over the plan's columns: the sequences whose columns need
+// exactly j mismatches at that end, j up to the allowance; a column's codons
+// never share a position with another column's, so the least total is the
+// sum of the columns' least. Column by column, for any allowance.
+void withinByColumn(const WindowPlan& plan, long from, long to, std::uint64_t* const* need,
+                    std::uint64_t* forward, std::uint64_t* reverse) {
   const long n = to - from;
   const int most = plan.most;
-  std::uint64_t* need[kNeedBits];
-  for (int b = 0; b < kNeedBits; ++b) need[b] = room + b * kSliceWords;
-  std::uint64_t* forward = room + kNeedBits * kSliceWords;
-  std::uint64_t* reverse = forward + (most + 1) * kSliceWords;
-  std::fill(forward, forward + (most + 1) * kSliceWords, 0);
-  std::fill(reverse, reverse + (most + 1) * kSliceWords, 0);
-  for (long w = from; w < to; ++w) {
-    const long left = plan.nseq - 64 * w;
-    const std::uint64_t all = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-    forward[w - from] = all;
-    reverse[w - from] = all;
-  }
   for (std::size_t k = 0; k < plan.facts.size(); ++k) {
     needSets(plan.codes[k], plan.nseq, plan.facts[k]->need, from, to, need);
     for (const bool is_forward : {true, false}) {
@@ -392,6 +376,106 @@ SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t
       }
     }
   }
+}
+
+#ifdef TARVELIN_WIDE_NEEDS
+// Allowances up to this many mismatches keep a word's counts in registers.
+constexpr int kMostInRegisters = 3;
+
+// The same word by word, each word's codes of every column looked up 64 at
+// a time and its counts kept in registers.
+// The allowance is a constant, so that the loops over it unroll.
+template <int most>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void withinWide(const WindowPlan& plan,
+                                                                       long from, long to,
+                                                                       std::uint64_t* forward,
+                                                                       std::uint64_t* reverse) {
+  const std::size_t ncol = plan.facts.size();
+  __m512i bit[kNeedBits];
+  for (int b = 0; b < kNeedBits; ++b) bit[b] = _mm512_set1_epi8(static_cast<char>(1u << b));
+  for (long w = from; w < to; ++w) {
+    const long left = plan.nseq - 64 * w;
+    // A last word short of 64 is not read past the column's end.
+    const __mmask64 here = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+    std::uint64_t f[kMostInRegisters + 1];
+    std::uint64_t r[kMostInRegisters + 1];
+    for (int j = 0; j <= most; ++j) {
+      f[j] = forward[j * kSliceWords + (w - from)];
+      r[j] = reverse[j * kSliceWords + (w - from)];
+    }
+    for (std::size_t k = 0; k < ncol; ++k) {
+      const __m512i codes = _mm512_maskz_loadu_epi8(here, plan.codes[k] + 64 * w);
+      const __m512i needs = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, codes,
+                                                          _mm512_load_si512(plan.facts[k]->need));
+      const std::uint64_t agrees = _mm512_test_epi8_mask(needs, bit[0]);
+      std::uint64_t f_need[4] = {agrees, 0, 0, 0};
+      std::uint64_t r_need[4] = {agrees, 0, 0, 0};
+      for (int m = 1; m <= most; ++m) {
+        f_need[m] = _mm512_test_epi8_mask(needs, bit[m]);
+        r_need[m] = _mm512_test_epi8_mask(needs, bit[3 + m]);
+      }
+      // Downwards, so that f[j - m] is still the columns before.
+      for (int j = most; j >= 0; --j) {
+        std::uint64_t fj = f[j] & agrees;
+        std::uint64_t rj = r[j] & agrees;
+        for (int m = 1; m <= j; ++m) {
+          fj |= f[j - m] & f_need[m];
+          rj |= r[j - m] & r_need[m];
+        }
+        f[j] = fj;
+        r[j] = rj;
+      }
+    }
+    for (int j = 0; j <= most; ++j) {
+      forward[j * kSliceWords + (w - from)] = f[j];
+      reverse[j * kSliceWords + (w - from)] = r[j];
+    }
+  }
+}
+
+void withinWide(const WindowPlan& plan, long from, long to, std::uint64_t* forward,
+                std::uint64_t* reverse) {
+  static_assert(kMostInRegisters == 3);
+  switch (plan.most) {
+    case 0:
+      return withinWide<0>(plan, from, to, forward, reverse);
+    case 1:
+      return withinWide<1>(plan, from, to, forward, reverse);
+    case 2:
+      return withinWide<2>(plan, from, to, forward, reverse);
+    default:
+      return withinWide<3>(plan, from, to, forward, reverse);
+  }
+}
+#endif
+
+// The counts of the words from..to - 1 (at most kSliceWords), and to
+// `product` the product of each sequence whose every q is above 0, in the
+// order of the sequences; `room` holds plan.roomWords() words: the sets, then
+// 64 bytes a column for the packed codes of one word.
+template <class Product>
+SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t* room,
+                       const Product& product) {
+  const long n = to - from;
+  const int most = plan.most;
+  std::uint64_t* need[kNeedBits];
+  for (int b = 0; b < kNeedBits; ++b) need[b] = room + b * kSliceWords;
+  std::uint64_t* forward = room + kNeedBits * kSliceWords;
+  std::uint64_t* reverse = forward + (most + 1) * kSliceWords;
+  std::fill(forward, forward + (most + 1) * kSliceWords, 0);
+  std::fill(reverse, reverse + (most + 1) * kSliceWords, 0);
+  for (long w = from; w < to; ++w) {
+    const long left = plan.nseq - 64 * w;
+    const std::uint64_t all = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    forward[w - from] = all;
+    reverse[w - from] = all;
+  }
+#ifdef TARVELIN_WIDE_NEEDS
+  if (kWideNeeds && most <= kMostInRegisters) {
+    withinWide(plan, from, to, forward, reverse);
+  } else
+#endif
+    withinByColumn(plan, from, to, need, forward, reverse);
   SliceCounts counts;
   for (int j = 0; j <= most; ++j) {
     const std::uint64_t* f = forward + j * kSliceWords;

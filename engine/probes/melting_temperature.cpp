@@ -51,10 +51,12 @@ MeltModel::MeltModel(long length, const MeltConditions& conditions)
   gas_symmetric_ = kGasConstant * std::log(strands);
 }
 
-void MeltModel::stack(int first_base, int second_base, double& dH, double& dS) {
-  const Stack& stack = kStacks[first_base][second_base];
-  dH += stack.dH;
-  dS += stack.dS;
+void MeltModel::stackSums(const int* bases, long from, double* dH, double* dS) const {
+  for (long p = from; p < length_; ++p) {
+    const Stack& stack = kStacks[bases[p - 1]][bases[p]];
+    dH[p] = dH[p - 1] + stack.dH;
+    dS[p] = dS[p - 1] + stack.dS;
+  }
 }
 
 double MeltModel::tm(const int* bases, double dH, double dS) const {
@@ -71,7 +73,11 @@ double MeltModel::tm(const int* bases, double dH, double dS) const {
 double MeltModel::tm(const int* bases) const {
   double dH = 0;
   double dS = 0;
-  for (long i = 0; i + 1 < length_; ++i) stack(bases[i], bases[i + 1], dH, dS);
+  for (long i = 0; i + 1 < length_; ++i) {
+    const Stack& stack = kStacks[bases[i]][bases[i + 1]];
+    dH += stack.dH;
+    dS += stack.dS;
+  }
   return tm(bases, dH, dS);
 }
 

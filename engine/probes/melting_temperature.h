@@ -45,12 +45,15 @@ double meltingTemperature(const int* bases, long length, const MeltConditions& c
 
 // The same model for many oligos of one length at one set of conditions,
 // the logarithms taken once: tm(bases) is meltingTemperature's figure to
-// the last bit, as is tm(bases, dH, dS) where dH and dS are the sums that
-// stack() makes over the adjacent pairs from the 5' end, starting from 0.
+// the last bit, as is tm(bases, dH[length - 1], dS[length - 1]) with the
+// sums that stackSums() makes.
 class MeltModel {
  public:
   MeltModel(long length, const MeltConditions& conditions);
-  static void stack(int first_base, int second_base, double& dH, double& dS);
+  // dH[p] and dS[p] for p from `from` (at least 1) to length - 1: the sums
+  // over the stacks of bases 0..p, each the sum at p - 1 plus its stack; the
+  // sums at 0 are 0.
+  void stackSums(const int* bases, long from, double* dH, double* dS) const;
   double tm(const int* bases, double dH, double dS) const;
   double tm(const int* bases) const;
 

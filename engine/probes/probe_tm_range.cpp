@@ -35,13 +35,9 @@ TmRange enumerated(const BaseSet* sets, long length, const MeltConditions& condi
   std::vector<double> dS(n, 0);
   const MeltModel model(length, conditions);
   TmRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  std::size_t changed = 0;
+  long changed = 0;
   while (true) {
-    for (std::size_t p = std::max<std::size_t>(changed, 1); p < n; ++p) {
-      dH[p] = dH[p - 1];
-      dS[p] = dS[p - 1];
-      MeltModel::stack(oligo[p - 1], oligo[p], dH[p], dS[p]);
-    }
+    model.stackSums(oligo.data(), std::max(changed, 1L), dH.data(), dS.data());
     const double tm = model.tm(oligo.data(), dH[n - 1], dS[n - 1]);
     range.min = std::min(range.min, tm);
     range.max = std::max(range.max, tm);
@@ -56,7 +52,7 @@ TmRange enumerated(const BaseSet* sets, long length, const MeltConditions& condi
     if (p < 0) return range;
     const std::size_t at = static_cast<std::size_t>(p);
     oligo[at] = choices[at][digit[at]];
-    changed = at;
+    changed = p;
   }
 }
 

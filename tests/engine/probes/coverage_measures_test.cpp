@@ -208,7 +208,8 @@ TEST(WindowCoverage, IsTheThreeMeasuresEachAsAlone) {
                                          : static_cast<BaseSet>(
                                                std::uniform_int_distribution<int>(1, 15)(random)));
       }
-      const int mismatches = static_cast<int>(start % 3);
+      // Up to 4, beyond what a word's counts keep in registers.
+      const int mismatches = static_cast<int>(start % 5);
       const int clamp3 = static_cast<int>(start % 4) + 1;
       const double expected = expectedCoverage(columns, codons, start, sets.data(), length);
       const long forward = matchedWithMismatches(columns, codons, start, sets.data(), length,
