@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <iterator>
-#include <ranges>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -297,7 +296,7 @@ void productsByWord(const WindowPlan& plan, long w, std::uint64_t chosen, double
     const int e = std::countr_zero(left);
     const long i = 64 * w + e;
     double p = 1;
-    for (const std::size_t k : std::views::iota(std::size_t{0}, plan.facts.size())) {
+    for (std::size_t k = 0; k < plan.facts.size(); ++k) {
       p *= plan.facts[k]->q[plan.codes[k][i]];
     }
     products[e] = p;
@@ -487,7 +486,9 @@ SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t
   // product is the columns' q multiplied in their order, and they are added
   // in the order of the sequences.
   double products[64];
+#ifdef TARVELIN_WIDE_NEEDS
   std::uint8_t* packed = reinterpret_cast<std::uint8_t*>(reverse + (most + 1) * kSliceWords);
+#endif
   for (long w = from; w < to; ++w) {
     const std::uint64_t chosen = forward[w - from];
     if (chosen == 0) continue;
