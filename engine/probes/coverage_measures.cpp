@@ -173,16 +173,17 @@ ColumnFacts factsOf(const PreferredCodons& codons, std::uint32_t shape) {
 struct CoverageRoom::Parts {
   std::vector<double> products;
   std::vector<std::uint64_t> sets;
-  // The facts by column shape, for the codon table `of`; a few thousand
-  // shapes cover what the windows of a run meet, so beyond that many the
-  // facts are forgotten and made anew.
+  // The facts by column shape, for the codon table `of`. The windows of a
+  // run meet several hundred shapes (a thousand in a family of a million);
+  // beyond kKnownShapes the facts are forgotten and made anew, so that the
+  // room stays a fraction of a megabyte beside the family.
   const PreferredCodons* of = nullptr;
   std::unordered_map<std::uint32_t, std::unique_ptr<ColumnFacts>> known;
 
   // Before a window of `columns` columns: the facts kept are for `codons`,
   // with room for that many more.
   void forget(const PreferredCodons& codons, std::size_t columns) {
-    constexpr std::size_t kKnownShapes = 4096;
+    constexpr std::size_t kKnownShapes = 1024;
     if (of != &codons || known.size() + columns > kKnownShapes) known.clear();
     of = &codons;
   }
@@ -257,6 +258,10 @@ void needSets(const std::uint8_t* column, long nseq, const std::uint8_t* need, l
   needSetsByWord(column, nseq, need, whole, end_word, rest);
 }
 
+// Allowances up to this many mismatches keep a word's counts in registers
+// (withinWide).
+constexpr int kMostInRegisters = 3;
+
 // A window's touched columns with their facts, and how many mismatches the
 // counts allow.
 struct WindowPlan {
@@ -274,16 +279,23 @@ struct WindowPlan {
       codes.push_back(columns.codes(t.column));
     }
     most = std::min(mismatches, 3 * static_cast<int>(touched.size()));
+#ifdef TARVELIN_WIDE_NEEDS
+    by_column = !kWideNeeds || most > kMostInRegisters;
+#endif
   }
 
   // The words of room one slice takes.
+  // The counts at both ends, the packed codes of one word, and the need
+  // sets where the columns are taken one by one.
   std::size_t roomWords() const {
-    return static_cast<std::size_t>(kNeedBits + 2 * (most + 1)) * kSliceWords + 8 * facts.size();
+    return static_cast<std::size_t>(2 * (most + 1)) * kSliceWords + 8 * facts.size() +
+           (by_column ? kNeedBits * kSliceWords : 0);
   }
 
   long nseq;
   long words;
   int most;
+  bool by_column = true;  // withinByColumn, not withinWide
   std::vector<const ColumnFacts*> facts;
   std::vector<const std::uint8_t*> codes;
 };
@@ -378,8 +390,6 @@ void withinByColumn(const WindowPlan& plan, long from, long to, std::uint64_t* c
 }
 
 #ifdef TARVELIN_WIDE_NEEDS
-// Allowances up to this many mismatches keep a word's counts in registers.
-constexpr int kMostInRegisters = 3;
 
 // The same word by word, each word's codes of every column looked up 64 at
 // a time and its counts kept in registers.
@@ -457,10 +467,12 @@ SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t
                        const Product& product) {
   const long n = to - from;
   const int most = plan.most;
-  std::uint64_t* need[kNeedBits];
-  for (int b = 0; b < kNeedBits; ++b) need[b] = room + b * kSliceWords;
-  std::uint64_t* forward = room + kNeedBits * kSliceWords;
+  std::uint64_t* forward = room;
   std::uint64_t* reverse = forward + (most + 1) * kSliceWords;
+  std::uint64_t* need[kNeedBits];
+  for (int b = 0; b < kNeedBits; ++b) {
+    need[b] = reverse + (most + 1) * kSliceWords + 8 * plan.facts.size() + b * kSliceWords;
+  }
   std::fill(forward, forward + (most + 1) * kSliceWords, 0);
   std::fill(reverse, reverse + (most + 1) * kSliceWords, 0);
   for (long w = from; w < to; ++w) {
@@ -470,7 +482,7 @@ SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t
     reverse[w - from] = all;
   }
 #ifdef TARVELIN_WIDE_NEEDS
-  if (kWideNeeds && most <= kMostInRegisters) {
+  if (!plan.by_column) {
     withinWide(plan, from, to, forward, reverse);
   } else
 #endif
