@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iterator>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/calculation/ambiguity_codes.h"
@@ -170,28 +169,65 @@ ColumnFacts factsOf(const PreferredCodons& codons, std::uint32_t shape) {
 
 }  // namespace
 
+// The facts are kept in storage made once, before the first window: small
+// blocks made between the column blocks of a large family, and kept while
+// those come and go, would leave the heap in pieces.
 struct CoverageRoom::Parts {
+  Parts() {
+    known.reserve(kKnownShapes);
+    slots.assign(2 * kKnownShapes, kEmpty);
+    index.assign(2 * kKnownShapes, 0);
+  }
+
   std::vector<double> products;
   std::vector<std::uint64_t> sets;
   // The facts by column shape, for the codon table `of`. The windows of a
-  // run meet several hundred shapes (a thousand in a family of a million);
-  // beyond kKnownShapes the facts are forgotten and made anew, so that the
-  // room stays a fraction of a megabyte beside the family.
+  // run meet several hundred shapes (about a thousand in a family of a
+  // million); beyond kKnownShapes the facts are forgotten and made anew.
+  // Where the windows go by slices on a team (`keep` false), a window's
+  // facts weigh nothing beside its sequences and are made anew for each,
+  // so that the storage's pages stay untouched beside the family.
+  static constexpr std::size_t kKnownShapes = 2048;
+  static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
   const PreferredCodons* of = nullptr;
-  std::unordered_map<std::uint32_t, std::unique_ptr<ColumnFacts>> known;
+  bool keep = true;
+  std::vector<ColumnFacts> known;
+  // An open-addressed table of (shape, index into known), 2 kKnownShapes
+  // slots, so that it is never more than half full.
+  std::vector<std::uint32_t> slots;  // shape, or kEmpty
+  std::vector<std::uint32_t> index;  // into known, by slot
+
+  // Room for the sets of `members` slices at once of the largest window of
+  // `length` bases, at the first window, so that it is made once.
+  void reserveSets(std::size_t members, long length, int mismatches) {
+    if (sets.capacity() != 0) return;
+    const long columns = length / 3 + 2;
+    const long most = std::min<long>(mismatches, 3 * columns);
+    sets.reserve(members * static_cast<std::size_t>((2 * (most + 1) + kNeedBits) * kSliceWords +
+                                                    8 * columns));
+  }
 
   // Before a window of `columns` columns: the facts kept are for `codons`,
   // with room for that many more.
   void forget(const PreferredCodons& codons, std::size_t columns) {
-    constexpr std::size_t kKnownShapes = 1024;
-    if (of != &codons || known.size() + columns > kKnownShapes) known.clear();
+    if (!keep || of != &codons || known.size() + columns > kKnownShapes) {
+      known.clear();
+      std::fill(slots.begin(), slots.end(), kEmpty);
+    }
     of = &codons;
   }
 
   const ColumnFacts& factsOf(const PreferredCodons& codons, std::uint32_t shape) {
-    std::unique_ptr<ColumnFacts>& facts = known[shape];
-    if (facts == nullptr) facts = std::make_unique<ColumnFacts>(tarvelin::factsOf(codons, shape));
-    return *facts;
+    static_assert(2 * kKnownShapes == 1u << 12);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t slot = (shape * 0x9e3779b1u) >> (32 - 12);
+    while (slots[slot] != kEmpty && slots[slot] != shape) slot = (slot + 1) & mask;
+    if (slots[slot] == kEmpty) {
+      slots[slot] = shape;
+      index[slot] = static_cast<std::uint32_t>(known.size());
+      known.push_back(tarvelin::factsOf(codons, shape));
+    }
+    return known[index[slot]];
   }
 };
 
@@ -612,6 +648,7 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
                               CoverageRoom& room) {
   CoverageRoom::Parts& parts = *room.parts;
   const WindowPlan plan(columns, codons, start, sets, length, mismatches, clamp3, parts);
+  parts.reserveSets(1, length, mismatches);
   parts.sets.resize(plan.roomWords());
   double sum = 0;
   WindowCoverage coverage;
@@ -637,6 +674,7 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
                               const BaseSet* sets, long length, int mismatches, int clamp3,
                               ThreadTeam& team, CoverageRoom& room) {
   CoverageRoom::Parts& parts = *room.parts;
+  parts.keep = false;
   const WindowPlan plan(columns, codons, start, sets, length, mismatches, clamp3, parts);
   const long slices = (plan.words + kSliceWords - 1) / kSliceWords;
   // Each slice makes the products of its sequences whose every q is above
@@ -648,6 +686,7 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
   constexpr std::size_t kRoom = 64 * kSliceWords;
   const std::size_t members = static_cast<std::size_t>(team.threads());
   parts.products.resize(members * kRoom);
+  parts.reserveSets(members, length, mismatches);
   parts.sets.resize(members * plan.roomWords());
   double sum = 0;
   std::atomic<long> turn{0};
