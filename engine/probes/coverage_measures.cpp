@@ -95,7 +95,7 @@ constexpr int kNeedBits = 7;
 
 struct ColumnFacts {
   std::array<double, kResidueCodes> q;  // as qOfColumn gives it
-  alignas(64) std::uint8_t need[64];    // by residue code, the bits above; 0 past the codes
+  std::uint8_t need[64];                // by residue code, the bits above; 0 past the codes
 };
 
 // What the facts of a touched column depend on besides the codon table:
@@ -169,12 +169,16 @@ ColumnFacts factsOf(const PreferredCodons& codons, std::uint32_t shape) {
 
 }  // namespace
 
-// The facts are kept in storage made once, before the first window: small
-// blocks made between the column blocks of a large family, and kept while
-// those come and go, would leave the heap in pieces.
+// On one thread, the column facts are kept from window to window for
+// families of at least this many sequences.
+constexpr long kKeepFactsFrom = 1024;
+
+// The room is made at the first windows and then kept: blocks made and
+// dropped at every window between the column blocks of a large family
+// would leave the heap in pieces. The facts' storage grows by doubling up
+// to what the windows meet.
 struct CoverageRoom::Parts {
   Parts() {
-    known.reserve(kKnownShapes);
     slots.assign(2 * kKnownShapes, kEmpty);
     index.assign(2 * kKnownShapes, 0);
   }
@@ -184,10 +188,12 @@ struct CoverageRoom::Parts {
   // The facts by column shape, for the codon table `of`. The windows of a
   // run meet several hundred shapes (about a thousand in a family of a
   // million); beyond kKnownShapes the facts are forgotten and made anew.
-  // Where the windows go by slices on a team (`keep` false), a window's
-  // facts weigh nothing beside its sequences and are made anew for each,
-  // so that the storage's pages stay untouched beside the family.
-  static constexpr std::size_t kKnownShapes = 2048;
+  // Where `keep` is false they are made anew for each window: in a small
+  // family, whose rows are made in many short chunks each with a room of its
+  // own, the kept facts would cost more memory than their time is worth; in
+  // a family whose windows go by slices on a team they weigh nothing beside
+  // the sequences, and the storage's pages stay untouched.
+  static constexpr std::size_t kKnownShapes = 1024;
   static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
   const PreferredCodons* of = nullptr;
   bool keep = true;
@@ -199,12 +205,12 @@ struct CoverageRoom::Parts {
 
   // Room for the sets of `members` slices at once of the largest window of
   // `length` bases, at the first window, so that it is made once.
-  void reserveSets(std::size_t members, long length, int mismatches) {
+  void reserveSets(std::size_t members, long length, int mismatches, long stride) {
     if (sets.capacity() != 0) return;
     const long columns = length / 3 + 2;
     const long most = std::min<long>(mismatches, 3 * columns);
-    sets.reserve(members * static_cast<std::size_t>((2 * (most + 1) + kNeedBits) * kSliceWords +
-                                                    8 * columns));
+    sets.reserve(members *
+                 static_cast<std::size_t>((2 * (most + 1) + kNeedBits) * stride + 8 * columns));
   }
 
   // Before a window of `columns` columns: the facts kept are for `codons`,
@@ -215,12 +221,17 @@ struct CoverageRoom::Parts {
       std::fill(slots.begin(), slots.end(), kEmpty);
     }
     of = &codons;
+    // The storage grows between windows only, while no facts are lent out,
+    // and by doubling, so that it is made a few times at most.
+    if (known.size() + columns > known.capacity()) {
+      known.reserve(std::min(kKnownShapes, std::max(2 * known.capacity(), known.size() + columns)));
+    }
   }
 
   const ColumnFacts& factsOf(const PreferredCodons& codons, std::uint32_t shape) {
-    static_assert(2 * kKnownShapes == 1u << 12);
+    static_assert(2 * kKnownShapes == 1u << 11);
     const std::size_t mask = slots.size() - 1;
-    std::size_t slot = (shape * 0x9e3779b1u) >> (32 - 12);
+    std::size_t slot = (shape * 0x9e3779b1u) >> (32 - 11);
     while (slots[slot] != kEmpty && slots[slot] != shape) slot = (slot + 1) & mask;
     if (slots[slot] == kEmpty) {
       slots[slot] = shape;
@@ -260,7 +271,7 @@ void needSetsByWord(const std::uint8_t* column, long nseq, const std::uint8_t* n
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void needSetsWide(
     const std::uint8_t* column, const std::uint8_t* need, long first_word, long end_word,
     std::uint64_t* const* into) {
-  const __m512i lookup = _mm512_load_si512(need);
+  const __m512i lookup = _mm512_loadu_si512(need);
   __m512i bit[kNeedBits];
   for (int b = 0; b < kNeedBits; ++b) bit[b] = _mm512_set1_epi8(static_cast<char>(1u << b));
   for (long w = first_word; w < end_word; ++w) {
@@ -315,6 +326,7 @@ struct WindowPlan {
       codes.push_back(columns.codes(t.column));
     }
     most = std::min(mismatches, 3 * static_cast<int>(touched.size()));
+    stride = std::min(words, kSliceWords);
 #ifdef TARVELIN_WIDE_NEEDS
     by_column = !kWideNeeds || most > kMostInRegisters;
 #endif
@@ -324,14 +336,15 @@ struct WindowPlan {
   // The counts at both ends, the packed codes of one word, and the need
   // sets where the columns are taken one by one.
   std::size_t roomWords() const {
-    return static_cast<std::size_t>(2 * (most + 1)) * kSliceWords + 8 * facts.size() +
-           (by_column ? kNeedBits * kSliceWords : 0);
+    return static_cast<std::size_t>(2 * (most + 1) * stride) + 8 * facts.size() +
+           static_cast<std::size_t>(by_column ? kNeedBits * stride : 0);
   }
 
   long nseq;
   long words;
   int most;
   bool by_column = true;  // withinByColumn, not withinWide
+  long stride;            // words of each set of a slice's room
   std::vector<const ColumnFacts*> facts;
   std::vector<const std::uint8_t*> codes;
 };
@@ -378,9 +391,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2"))) void productsWi
       const __m128i bytes =
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packed + 64 * k + 8 * g));
       const __m512i code = _mm512_maskz_cvtepu8_epi64(~__mmask8{0}, bytes);
-      const __m512d low = _mm512_permutex2var_pd(_mm512_load_pd(q), code, _mm512_load_pd(q + 8));
+      const __m512d low = _mm512_permutex2var_pd(_mm512_loadu_pd(q), code, _mm512_loadu_pd(q + 8));
       const __m512d high =
-          _mm512_permutex2var_pd(_mm512_load_pd(q + 16), code, _mm512_load_pd(q + 24));
+          _mm512_permutex2var_pd(_mm512_loadu_pd(q + 16), code, _mm512_loadu_pd(q + 24));
       const __mmask8 upper = _mm512_test_epi64_mask(code, upper_bit);
       p = _mm512_mul_pd(p, _mm512_mask_blend_pd(upper, low, high));
     }
@@ -405,6 +418,7 @@ void withinByColumn(const WindowPlan& plan, long from, long to, std::uint64_t* c
                     std::uint64_t* forward, std::uint64_t* reverse) {
   const long n = to - from;
   const int most = plan.most;
+  const long stride = plan.stride;
   for (std::size_t k = 0; k < plan.facts.size(); ++k) {
     needSets(plan.codes[k], plan.nseq, plan.facts[k]->need, from, to, need);
     for (const bool is_forward : {true, false}) {
@@ -412,11 +426,11 @@ void withinByColumn(const WindowPlan& plan, long from, long to, std::uint64_t* c
       const int shift = is_forward ? 0 : 3;
       // Downwards, so that within[j - m] is still the columns before.
       for (int j = most; j >= 0; --j) {
-        std::uint64_t* __restrict now = within + j * kSliceWords;
+        std::uint64_t* __restrict now = within + j * stride;
         const std::uint64_t* __restrict agrees = need[0];
         for (long w = 0; w < n; ++w) now[w] &= agrees[w];
         for (int m = 1; m <= std::min(j, 3); ++m) {
-          const std::uint64_t* __restrict before = within + (j - m) * kSliceWords;
+          const std::uint64_t* __restrict before = within + (j - m) * stride;
           const std::uint64_t* __restrict needing = need[shift + m];
           for (long w = 0; w < n; ++w) now[w] |= before[w] & needing[w];
         }
@@ -436,6 +450,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void withinWide(const Win
                                                                        std::uint64_t* forward,
                                                                        std::uint64_t* reverse) {
   const std::size_t ncol = plan.facts.size();
+  const long stride = plan.stride;
   __m512i bit[kNeedBits];
   for (int b = 0; b < kNeedBits; ++b) bit[b] = _mm512_set1_epi8(static_cast<char>(1u << b));
   for (long w = from; w < to; ++w) {
@@ -445,13 +460,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void withinWide(const Win
     std::uint64_t f[kMostInRegisters + 1];
     std::uint64_t r[kMostInRegisters + 1];
     for (int j = 0; j <= most; ++j) {
-      f[j] = forward[j * kSliceWords + (w - from)];
-      r[j] = reverse[j * kSliceWords + (w - from)];
+      f[j] = forward[j * stride + (w - from)];
+      r[j] = reverse[j * stride + (w - from)];
     }
     for (std::size_t k = 0; k < ncol; ++k) {
       const __m512i codes = _mm512_maskz_loadu_epi8(here, plan.codes[k] + 64 * w);
       const __m512i needs = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, codes,
-                                                          _mm512_load_si512(plan.facts[k]->need));
+                                                          _mm512_loadu_si512(plan.facts[k]->need));
       const std::uint64_t agrees = _mm512_test_epi8_mask(needs, bit[0]);
       std::uint64_t f_need[4] = {agrees, 0, 0, 0};
       std::uint64_t r_need[4] = {agrees, 0, 0, 0};
@@ -472,8 +487,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void withinWide(const Win
       }
     }
     for (int j = 0; j <= most; ++j) {
-      forward[j * kSliceWords + (w - from)] = f[j];
-      reverse[j * kSliceWords + (w - from)] = r[j];
+      forward[j * stride + (w - from)] = f[j];
+      reverse[j * stride + (w - from)] = r[j];
     }
   }
 }
@@ -501,16 +516,17 @@ void withinWide(const WindowPlan& plan, long from, long to, std::uint64_t* forwa
 template <class Product>
 SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t* room,
                        const Product& product) {
+  const long stride = plan.stride;
   const long n = to - from;
   const int most = plan.most;
   std::uint64_t* forward = room;
-  std::uint64_t* reverse = forward + (most + 1) * kSliceWords;
+  std::uint64_t* reverse = forward + (most + 1) * stride;
   std::uint64_t* need[kNeedBits];
   for (int b = 0; b < kNeedBits; ++b) {
-    need[b] = reverse + (most + 1) * kSliceWords + 8 * plan.facts.size() + b * kSliceWords;
+    need[b] = reverse + (most + 1) * stride + 8 * plan.facts.size() + b * stride;
   }
-  std::fill(forward, forward + (most + 1) * kSliceWords, 0);
-  std::fill(reverse, reverse + (most + 1) * kSliceWords, 0);
+  std::fill(forward, forward + (most + 1) * stride, 0);
+  std::fill(reverse, reverse + (most + 1) * stride, 0);
   for (long w = from; w < to; ++w) {
     const long left = plan.nseq - 64 * w;
     const std::uint64_t all = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
@@ -525,8 +541,8 @@ SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t
     withinByColumn(plan, from, to, need, forward, reverse);
   SliceCounts counts;
   for (int j = 0; j <= most; ++j) {
-    const std::uint64_t* f = forward + j * kSliceWords;
-    const std::uint64_t* r = reverse + j * kSliceWords;
+    const std::uint64_t* f = forward + j * stride;
+    const std::uint64_t* r = reverse + j * stride;
     counts.forward += countInAll(&f, 1, n);
     counts.reverse += countInAll(&r, 1, n);
   }
@@ -535,7 +551,7 @@ SliceCounts coverSlice(const WindowPlan& plan, long from, long to, std::uint64_t
   // in the order of the sequences.
   double products[64];
 #ifdef TARVELIN_WIDE_NEEDS
-  std::uint8_t* packed = reinterpret_cast<std::uint8_t*>(reverse + (most + 1) * kSliceWords);
+  std::uint8_t* packed = reinterpret_cast<std::uint8_t*>(reverse + (most + 1) * stride);
 #endif
   for (long w = from; w < to; ++w) {
     const std::uint64_t chosen = forward[w - from];
@@ -647,8 +663,9 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
                               const BaseSet* sets, long length, int mismatches, int clamp3,
                               CoverageRoom& room) {
   CoverageRoom::Parts& parts = *room.parts;
+  parts.keep = columns.sequences() >= kKeepFactsFrom;
   const WindowPlan plan(columns, codons, start, sets, length, mismatches, clamp3, parts);
-  parts.reserveSets(1, length, mismatches);
+  parts.reserveSets(1, length, mismatches, plan.stride);
   parts.sets.resize(plan.roomWords());
   double sum = 0;
   WindowCoverage coverage;
@@ -686,7 +703,7 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
   constexpr std::size_t kRoom = 64 * kSliceWords;
   const std::size_t members = static_cast<std::size_t>(team.threads());
   parts.products.resize(members * kRoom);
-  parts.reserveSets(members, length, mismatches);
+  parts.reserveSets(members, length, mismatches, plan.stride);
   parts.sets.resize(members * plan.roomWords());
   double sum = 0;
   std::atomic<long> turn{0};
