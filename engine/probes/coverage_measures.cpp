@@ -94,8 +94,10 @@ constexpr std::uint8_t kAgrees = 1;
 constexpr int kNeedBits = 7;
 
 struct ColumnFacts {
-  std::array<double, kResidueCodes> q;  // as qOfColumn gives it
-  std::uint8_t need[64];                // by residue code, the bits above; 0 past the codes
+  // By residue code, q as qOfColumn gives it and the bits above; 0 past the
+  // codes, so that the wide loops may read them in whole vectors.
+  std::array<double, 32> q;
+  std::uint8_t need[64];
 };
 
 // What the facts of a touched column depend on besides the codon table:
