@@ -5,6 +5,8 @@
 // forward or a reverse primer.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/probes/degenerate_probe.h"
@@ -37,24 +39,41 @@ long matchedWithMismatches(FamilyColumns& columns, const PreferredCodons& codons
                            const BaseSet* sets, long length, int mismatches, int clamp3,
                            PrimerEnd end);
 
-// The three at once for a family too large for a window per thread:
-// expectedCoverage, and matchedWithMismatches at the forward and the
-// reverse end, each the same as alone, counted by slices of the sequences
-// on `team` in one round (the columns made with the same team; the products
-// are added in the order of the sequences all the same).
+// The three at once: expectedCoverage, and matchedWithMismatches at the
+// forward and the reverse end, each the same as alone (the expected share
+// to the last bit: the products are added in the order of the sequences),
+// from one pass over each touched column's residue codes.
 struct WindowCoverage {
   double expected = 0;
   long forward = 0;
   long reverse = 0;
 };
+
+// Room for windowCoverage that a caller keeps from window to window, made on
+// its own thread (a team's threads' own allocations would stay in their
+// memory pools), with the facts of the column shapes met so far.
+class CoverageRoom {
+ public:
+  CoverageRoom();
+  ~CoverageRoom();
+  CoverageRoom(CoverageRoom&&) noexcept;
+  CoverageRoom& operator=(CoverageRoom&&) noexcept;
+  struct Parts;
+  std::unique_ptr<Parts> parts;
+};
+
+// On this thread. May throw std::bad_alloc.
+WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
+                              const BaseSet* sets, long length, int mismatches, int clamp3,
+                              CoverageRoom& room);
+
+// For a family too large for a window per thread: counted by slices of the
+// sequences on `team` in one round (the columns made with the same team).
 WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
                               const BaseSet* sets, long length, int mismatches, int clamp3,
                               ThreadTeam& team);
-// The same with the room for the products in `products` (kept by the
-// caller from window to window, made on its thread: the team's threads'
-// own allocations would stay in their memory pools).
 WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
                               const BaseSet* sets, long length, int mismatches, int clamp3,
-                              ThreadTeam& team, std::vector<double>& products);
+                              ThreadTeam& team, CoverageRoom& room);
 
 }  // namespace tarvelin

@@ -42,24 +42,47 @@ double sodiumEquivalent(const MeltConditions& conditions) {
   return conditions.na_mM + 120 * std::sqrt(free_mg);
 }
 
-double meltingTemperature(const int* bases, long length, const MeltConditions& conditions) {
+MeltModel::MeltModel(long length, const MeltConditions& conditions)
+    : length_(length),
+      salt_(0.368 * static_cast<double>(length - 1) *
+            std::log(sodiumEquivalent(conditions) / 1000)) {
+  const double strands = conditions.oligo_nM * 1e-9;
+  gas_ = kGasConstant * std::log(strands / 4);
+  gas_symmetric_ = kGasConstant * std::log(strands);
+}
+
+void MeltModel::stackSums(const int* bases, long from, double* dH, double* dS) const {
+  for (long p = from; p < length_; ++p) {
+    const Stack& stack = kStacks[bases[p - 1]][bases[p]];
+    dH[p] = dH[p - 1] + stack.dH;
+    dS[p] = dS[p - 1] + stack.dS;
+  }
+}
+
+double MeltModel::tm(const int* bases, double dH, double dS) const {
+  for (const int end : {bases[0], bases[length_ - 1]}) {
+    dH += initiation(end).dH;
+    dS += initiation(end).dS;
+  }
+  const bool symmetric = self_comp(bases, length_) == 1;
+  if (symmetric) dS += kSymmetryDS;
+  dS += salt_;
+  return 1000 * dH / (dS + (symmetric ? gas_symmetric_ : gas_)) - 273.15;
+}
+
+double MeltModel::tm(const int* bases) const {
   double dH = 0;
   double dS = 0;
-  for (long i = 0; i + 1 < length; ++i) {
+  for (long i = 0; i + 1 < length_; ++i) {
     const Stack& stack = kStacks[bases[i]][bases[i + 1]];
     dH += stack.dH;
     dS += stack.dS;
   }
-  for (const int end : {bases[0], bases[length - 1]}) {
-    dH += initiation(end).dH;
-    dS += initiation(end).dS;
-  }
-  const bool symmetric = self_comp(bases, length) == 1;
-  if (symmetric) dS += kSymmetryDS;
-  dS += 0.368 * static_cast<double>(length - 1) * std::log(sodiumEquivalent(conditions) / 1000);
-  const double strands = conditions.oligo_nM * 1e-9;
-  const double c = symmetric ? strands : strands / 4;
-  return 1000 * dH / (dS + kGasConstant * std::log(c)) - 273.15;
+  return tm(bases, dH, dS);
+}
+
+double meltingTemperature(const int* bases, long length, const MeltConditions& conditions) {
+  return MeltModel(length, conditions).tm(bases);
 }
 
 StackValues stackValues(int first_base, int second_base) {

@@ -43,6 +43,27 @@ double sodiumEquivalent(const MeltConditions& conditions);
 // absolute zero (kAbsoluteZero), which is no temperature at all.
 double meltingTemperature(const int* bases, long length, const MeltConditions& conditions);
 
+// The same model for many oligos of one length at one set of conditions,
+// the logarithms taken once: tm(bases) is meltingTemperature's figure to
+// the last bit, as is tm(bases, dH[length - 1], dS[length - 1]) with the
+// sums that stackSums() makes.
+class MeltModel {
+ public:
+  MeltModel(long length, const MeltConditions& conditions);
+  // dH[p] and dS[p] for p from `from` (at least 1) to length - 1: the sums
+  // over the stacks of bases 0..p, each the sum at p - 1 plus its stack; the
+  // sums at 0 are 0.
+  void stackSums(const int* bases, long from, double* dH, double* dS) const;
+  double tm(const int* bases, double dH, double dS) const;
+  double tm(const int* bases) const;
+
+ private:
+  long length_;
+  double salt_;           // the salt term of dS
+  double gas_;            // 1.987 ln(oligo / 4)
+  double gas_symmetric_;  // 1.987 ln(oligo), for a self-complementary sequence
+};
+
 // `tm`, unless it lies below absolute zero: the tables print such a figure
 // as an empty field (null in JSON), never as a temperature.
 inline std::optional<double> asTemperature(double tm) {

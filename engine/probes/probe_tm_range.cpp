@@ -19,27 +19,40 @@ std::vector<int> basesOf(BaseSet set) {
   return bases;
 }
 
+// Every oligo in turn, the last position changing fastest. The sums of the
+// stacks from the 5' end are kept position by position, so each oligo
+// makes only the stacks after the position that changed; each sum is made
+// by the same additions in the same order as meltingTemperature makes it.
 TmRange enumerated(const BaseSet* sets, long length, const MeltConditions& conditions) {
-  std::vector<std::vector<int>> choices(static_cast<std::size_t>(length));
-  for (long p = 0; p < length; ++p) choices[static_cast<std::size_t>(p)] = basesOf(sets[p]);
-  std::vector<std::size_t> digit(static_cast<std::size_t>(length), 0);
-  std::vector<int> oligo(static_cast<std::size_t>(length));
+  const std::size_t n = static_cast<std::size_t>(length);
+  std::vector<std::vector<int>> choices(n);
+  for (std::size_t p = 0; p < n; ++p) choices[p] = basesOf(sets[p]);
+  std::vector<std::size_t> digit(n, 0);
+  std::vector<int> oligo(n);
+  for (std::size_t p = 0; p < n; ++p) oligo[p] = choices[p][0];
+  // dH[p], dS[p]: the sums over the stacks of positions 0..p.
+  std::vector<double> dH(n, 0);
+  std::vector<double> dS(n, 0);
+  const MeltModel model(length, conditions);
   TmRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  long changed = 0;
   while (true) {
-    for (long p = 0; p < length; ++p) {
-      oligo[static_cast<std::size_t>(p)] =
-          choices[static_cast<std::size_t>(p)][digit[static_cast<std::size_t>(p)]];
-    }
-    const double tm = meltingTemperature(oligo.data(), length, conditions);
+    model.stackSums(oligo.data(), std::max(changed, 1L), dH.data(), dS.data());
+    const double tm = model.tm(oligo.data(), dH[n - 1], dS[n - 1]);
     range.min = std::min(range.min, tm);
     range.max = std::max(range.max, tm);
     long p = length - 1;
-    while (p >= 0 &&
-           ++digit[static_cast<std::size_t>(p)] == choices[static_cast<std::size_t>(p)].size()) {
-      digit[static_cast<std::size_t>(p)] = 0;
+    while (p >= 0) {
+      const std::size_t at = static_cast<std::size_t>(p);
+      if (++digit[at] < choices[at].size()) break;
+      digit[at] = 0;
+      oligo[at] = choices[at][0];
       --p;
     }
     if (p < 0) return range;
+    const std::size_t at = static_cast<std::size_t>(p);
+    oligo[at] = choices[at][digit[at]];
+    changed = p;
   }
 }
 

@@ -40,22 +40,14 @@ DegenerateProbe TableCoverageColumns::probe(long start, long& matched) {
 void TableCoverageColumns::fill(ProbeTableRow& row, const DegenerateProbe& probe) {
   const long length = st_.lwindow;
   const BaseSet* sets = probe.sets.data();
-  if (team_ != nullptr) {
-    const WindowCoverage coverage =
-        windowCoverage(columns_, codons_, row.start, sets, length, options_.mismatches,
-                       options_.clamp3, *team_, products_);
-    row.expected_coverage = coverage.expected;
-    row.matched_forward = coverage.forward;
-    row.matched_reverse = coverage.reverse;
-  } else {
-    row.expected_coverage = expectedCoverage(columns_, codons_, row.start, sets, length);
-    row.matched_forward =
-        matchedWithMismatches(columns_, codons_, row.start, sets, length, options_.mismatches,
-                              options_.clamp3, PrimerEnd::Forward);
-    row.matched_reverse =
-        matchedWithMismatches(columns_, codons_, row.start, sets, length, options_.mismatches,
-                              options_.clamp3, PrimerEnd::Reverse);
-  }
+  const WindowCoverage coverage =
+      team_ != nullptr ? windowCoverage(columns_, codons_, row.start, sets, length,
+                                        options_.mismatches, options_.clamp3, *team_, room_)
+                       : windowCoverage(columns_, codons_, row.start, sets, length,
+                                        options_.mismatches, options_.clamp3, room_);
+  row.expected_coverage = coverage.expected;
+  row.matched_forward = coverage.forward;
+  row.matched_reverse = coverage.reverse;
   const TmRange range = probeTmRange(sets, length, options_.conditions);
   row.tm_min = range.min;
   row.tm_max = range.max;

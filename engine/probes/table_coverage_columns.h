@@ -8,6 +8,7 @@
 
 #include "engine/core/run_state.h"
 #include "engine/probes/coding_sequences.h"
+#include "engine/probes/coverage_measures.h"
 #include "engine/probes/coverage_probe.h"
 #include "engine/probes/degenerate_probe.h"
 #include "engine/probes/family_columns.h"
@@ -47,8 +48,8 @@ class TableCoverageColumns {
   FamilyColumns columns_;
   PreferredCodons codons_;
   CoverageProbeBuilder builder_;
-  ProbeMatcher matcher_;          // for the probability method; the builder counts its own
-  std::vector<double> products_;  // windowCoverage's room
+  ProbeMatcher matcher_;  // for the probability method; the builder counts its own
+  CoverageRoom room_;     // windowCoverage's
 };
 
 // Sets score_rank to each row's place in `rows` (the report's ranking), then

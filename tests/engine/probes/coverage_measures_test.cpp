@@ -167,16 +167,26 @@ TEST(MatchedWithMismatches, CountsTheClampInWindowPositions) {
   EXPECT_EQ(matchedWithMismatches(columns, codons, 2, sets.data(), 4, 1, 4, PrimerEnd::Forward), 0);
 }
 
-// A family of tens of thousands of sequences (several slices of the work),
-// with ambiguity codes and gaps, windows of every frame and random sets:
-// the three measures at once, by slices on 1 and 4 threads, are each the
-// same as alone, the expected share to the last bit.
+// A family of tens of thousands of sequences (several slices of the work,
+// the last word of the bit sets short), with ambiguity codes and gaps,
+// windows of every frame and random sets: the three measures at once, on
+// this thread and by slices on 1 and 4 threads, with the room and its
+// column facts kept from window to window, are each the same as alone, the
+// expected share to the last bit.
 TEST(WindowCoverage, IsTheThreeMeasuresEachAsAlone) {
   std::mt19937 random(7);
   const std::string residues = "KNQEFLKNQEFLBXZ-";
   std::vector<std::string> rows(40000);
   for (std::string& row : rows) {
     for (int c = 0; c < 9; ++c) row += residues[random() % residues.size()];
+  }
+  // 37 more, from a generator of their own so that the windows' sets stay
+  // the same, leave the last word of the bit sets short.
+  std::mt19937 more(11);
+  for (int extra = 0; extra < 37; ++extra) {
+    std::string row;
+    for (int c = 0; c < 9; ++c) row += residues[more() % residues.size()];
+    rows.push_back(row);
   }
   testing::Family f;
   f.alignment(rows);
@@ -186,6 +196,8 @@ TEST(WindowCoverage, IsTheThreeMeasuresEachAsAlone) {
     FamilyColumns columns(f.st);
     ThreadTeam team(threads);
     FamilyColumns sliced(f.st, team);
+    CoverageRoom room;
+    CoverageRoom sliced_room;
     long counted = 0;
     for (long start = 0; start + 14 <= 27; ++start) {
       const long length = 10 + start % 5;
@@ -196,19 +208,27 @@ TEST(WindowCoverage, IsTheThreeMeasuresEachAsAlone) {
                                          : static_cast<BaseSet>(
                                                std::uniform_int_distribution<int>(1, 15)(random)));
       }
-      const int mismatches = static_cast<int>(start % 3);
+      // Up to 4, beyond what a word's counts keep in registers.
+      const int mismatches = static_cast<int>(start % 5);
       const int clamp3 = static_cast<int>(start % 4) + 1;
-      const WindowCoverage both =
-          windowCoverage(sliced, codons, start, sets.data(), length, mismatches, clamp3, team);
-      EXPECT_EQ(both.expected, expectedCoverage(columns, codons, start, sets.data(), length))
-          << "window at " << start;
-      EXPECT_EQ(both.forward, matchedWithMismatches(columns, codons, start, sets.data(), length,
-                                                    mismatches, clamp3, PrimerEnd::Forward))
-          << "window at " << start;
-      EXPECT_EQ(both.reverse, matchedWithMismatches(columns, codons, start, sets.data(), length,
-                                                    mismatches, clamp3, PrimerEnd::Reverse))
-          << "window at " << start;
-      counted += both.forward > 0 && both.reverse > 0 && both.expected > 0 ? 1 : 0;
+      const double expected = expectedCoverage(columns, codons, start, sets.data(), length);
+      const long forward = matchedWithMismatches(columns, codons, start, sets.data(), length,
+                                                 mismatches, clamp3, PrimerEnd::Forward);
+      const long reverse = matchedWithMismatches(columns, codons, start, sets.data(), length,
+                                                 mismatches, clamp3, PrimerEnd::Reverse);
+      for (const bool on_team : {false, true}) {
+        SCOPED_TRACE(std::string(on_team ? "by slices" : "on this thread") + ", window at " +
+                     std::to_string(start));
+        const WindowCoverage both = on_team
+                                        ? windowCoverage(sliced, codons, start, sets.data(), length,
+                                                         mismatches, clamp3, team, sliced_room)
+                                        : windowCoverage(columns, codons, start, sets.data(),
+                                                         length, mismatches, clamp3, room);
+        EXPECT_EQ(both.expected, expected);
+        EXPECT_EQ(both.forward, forward);
+        EXPECT_EQ(both.reverse, reverse);
+      }
+      counted += forward > 0 && reverse > 0 && expected > 0 ? 1 : 0;
     }
     EXPECT_GT(counted, 5);
   }

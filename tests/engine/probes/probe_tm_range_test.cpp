@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <random>
@@ -36,9 +37,36 @@ std::string lettersOf(const std::vector<BaseSet>& sets) {
   return letters;
 }
 
+// The range by its meaning: meltingTemperature of every oligo, each made
+// whole.
+TmRange everyOligo(const std::vector<BaseSet>& sets, const MeltConditions& conditions) {
+  TmRange range{kEverything, -kEverything};
+  auto first = [](BaseSet set) { return std::countr_zero(static_cast<unsigned>(set)); };
+  std::vector<int> oligo;
+  for (const BaseSet set : sets) oligo.push_back(first(set));
+  while (true) {
+    const double tm = meltingTemperature(oligo.data(), static_cast<long>(oligo.size()), conditions);
+    range.min = std::min(range.min, tm);
+    range.max = std::max(range.max, tm);
+    // The next base of the set at the first position that has one; the
+    // positions before start again.
+    std::size_t p = 0;
+    for (; p < oligo.size(); ++p) {
+      const unsigned above = static_cast<unsigned>(sets[p]) >> (oligo[p] + 1) << (oligo[p] + 1);
+      if (above != 0) {
+        oligo[p] = std::countr_zero(above);
+        break;
+      }
+      oligo[p] = first(sets[p]);
+    }
+    if (p == oligo.size()) return range;
+  }
+}
+
 // Random probes, a third of them made so that self-complementary oligos are
 // among theirs (position i and length-1-i hold complementary bases), solved
-// by the dynamic programme (bound 1) and by enumeration.
+// by the dynamic programme (bound 1) and by enumeration, which gives every
+// oligo's Tm to the last bit.
 TEST(ProbeTmRange, TheSearchFindsTheExtremesOfTheEnumeration) {
   std::mt19937 random(17);
   const MeltConditions conditions[] = {{}, {50, 0, 0, 250}, {200, 3, 0.2, 5}};
@@ -66,6 +94,9 @@ TEST(ProbeTmRange, TheSearchFindsTheExtremesOfTheEnumeration) {
     EXPECT_NEAR(searched.min, enumerated.min, 1e-9);
     EXPECT_NEAR(searched.max, enumerated.max, 1e-9);
     EXPECT_LE(enumerated.min, enumerated.max);
+    const TmRange every = everyOligo(sets, c);
+    EXPECT_EQ(enumerated.min, every.min);
+    EXPECT_EQ(enumerated.max, every.max);
     if (holdsASelfComplementaryOligo(sets)) ++self_complementary;
   }
   EXPECT_GT(self_complementary, 100);
