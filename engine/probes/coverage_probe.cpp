@@ -848,7 +848,7 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
     std::size_t next_word = 0;
     // The parts' next single words, earliest first sequence on top.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> heap;  // (sequence, part)
-    std::vector<std::size_t> at_part;
+    std::vector<SingleCursor> at_part;
     bool merging = false;
     auto later = [](const std::pair<std::uint32_t, std::uint32_t>& a,
                     const std::pair<std::uint32_t, std::uint32_t>& b) { return a > b; };
@@ -858,27 +858,26 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
         return true;
       }
       if (!singles_apart_) return false;
+      std::uint32_t sequence = 0;
       if (!merging) {
         merging = true;
-        at_part.assign(single_counts_.size(), 0);
+        at_part.assign(single_counts_.size(), SingleCursor{});
         for (std::size_t p = 0; p < single_counts_.size(); ++p) {
-          if (single_counts_[p] > 0) {
-            heap.emplace_back(part_sequences_[static_cast<std::size_t>(single_starts_[p])],
-                              static_cast<std::uint32_t>(p));
+          if (nextSingle(static_cast<long>(p), at_part[p], sequence)) {
+            heap.emplace_back(sequence, static_cast<std::uint32_t>(p));
           }
         }
         std::make_heap(heap.begin(), heap.end(), later);
       }
       if (heap.empty()) return false;
       std::pop_heap(heap.begin(), heap.end(), later);
-      const auto [sequence, part] = heap.back();
+      const auto [first, part] = heap.back();
       heap.pop_back();
-      const std::uint32_t* list = part_sequences_.data() + single_starts_[part];
-      if (++at_part[part] < static_cast<std::size_t>(single_counts_[part])) {
-        heap.emplace_back(list[at_part[part]], part);
+      if (nextSingle(part, at_part[part], sequence)) {
+        heap.emplace_back(sequence, part);
         std::push_heap(heap.begin(), heap.end(), later);
       }
-      word = {static_cast<long>(sequence), 1};
+      word = {static_cast<long>(first), 1};
       return true;
     };
     Word word{0, 0};

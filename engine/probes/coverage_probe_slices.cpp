@@ -5,6 +5,7 @@
 // work was split cannot show in it.
 #include <algorithm>
 #include <bit>
+#include <numeric>
 
 #include "engine/core/residue_codes.h"
 #include "engine/core/thread_pool.h"
@@ -20,6 +21,10 @@ constexpr long kSliceSequences = 16384;
 // each grouped on its own in a table that fits a core's caches.
 constexpr int kPartBits = 8;
 constexpr long kParts = 1L << kPartBits;
+// Each slice's lists: one a part, then the single words carried over from
+// the last grouping.
+constexpr long kLists = kParts + 1;
+constexpr long kCarried = kParts;
 
 std::uint64_t hashOf(std::uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
 
@@ -34,6 +39,13 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     groupWords(touched);
     return;
   }
+  // A window whose columns take in the last grouping's adds columns: a word
+  // of one sequence stays so (or leaves the window with a gap), so only the
+  // sequences of the words of several need grouping again. Nearly half the
+  // family's sequences are alone in their words at a window's width.
+  const bool carry = singles_apart_ && grouped_first_ >= 0 && first <= grouped_first_ &&
+                     last >= grouped_last_ &&
+                     first_counts_.size() == static_cast<std::size_t>(columns_.sequences());
   grouped_first_ = first;
   grouped_last_ = last;
   keyed_ = false;  // groupWords() keeps keys of its own
@@ -41,17 +53,20 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
   for (const TouchedColumn& t : touched) codes.push_back(columns_.codes(t.column));
   const long nseq = columns_.sequences();
   const long slices = (nseq + kSliceSequences - 1) / kSliceSequences;
-  // Each slice counts its sequences' keys in each part (a sequence with a
-  // gap in the window has none), then puts them in their parts, the slices
-  // in order, so that each part holds its sequences in order. The keys are
-  // made twice rather than kept: at a million sequences they would weigh
-  // megabytes beside the matrix.
+  // Each slice makes its sequences' keys once, into room of the thread that
+  // works it, counts them in each part (a sequence with a gap in the window
+  // has none), and puts them part by part in its own place of the part
+  // lists: each part's entries are the segments the slices hold of it, in
+  // the order of the slices, and so in the order of their sequences. Made in
+  // one pass, the keys are read from the columns once a window. The single
+  // words carried over are listed after the parts, in order too.
   // The keys of `n` (at most kKeyBlock) sequences from `from`, column by
   // column so that the loops run over many sequences at once; a gap in any
   // column sets the key's top bit, which no key of codes reaches (five bits
   // for each of at most kPackedColumns columns).
   constexpr long kKeyBlock = 256;
   constexpr std::uint64_t kGapped = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kAlone = std::uint64_t{1} << 62;  // a single word carried over
   auto keysOf = [&](long from, long n, std::uint64_t* keys) {
     std::fill(keys, keys + n, 0);
     for (const std::uint8_t* column : codes) {
@@ -61,56 +76,65 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
       }
     }
   };
-  part_counts_.assign(static_cast<std::size_t>(slices * kParts), 0);
-  first_counts_.resize(static_cast<std::size_t>(nseq));
-  team_->run(slices, [&](long slice) {
-    long* counts = part_counts_.data() + slice * kParts;
-    const long from = slice * kSliceSequences;
-    const long to = std::min(nseq, from + kSliceSequences);
-    std::fill(first_counts_.begin() + from, first_counts_.begin() + to, 0);
-    std::uint64_t keys[kKeyBlock];
-    for (long block = from; block < to; block += kKeyBlock) {
-      const long n = std::min(kKeyBlock, to - block);
-      keysOf(block, n, keys);
-      for (long i = 0; i < n; ++i) {
-        if ((keys[i] & kGapped) == 0) ++counts[hashOf(keys[i]) >> (64 - kPartBits)];
-      }
-    }
-  });
-  std::vector<long> part_start(static_cast<std::size_t>(kParts) + 1, 0);
-  std::vector<long> at(static_cast<std::size_t>(slices * kParts));
-  long total = 0;
-  for (long p = 0; p < kParts; ++p) {
-    part_start[static_cast<std::size_t>(p)] = total;
-    for (long slice = 0; slice < slices; ++slice) {
-      at[static_cast<std::size_t>(slice * kParts + p)] = total;
-      total += part_counts_[static_cast<std::size_t>(slice * kParts + p)];
-    }
+  const std::size_t members = static_cast<std::size_t>(team_->threads());
+  slice_keys_.resize(members);
+  for (std::vector<std::uint64_t>& keys : slice_keys_) {
+    keys.resize(static_cast<std::size_t>(kSliceSequences));
   }
-  part_start[static_cast<std::size_t>(kParts)] = total;
+  part_counts_.assign(static_cast<std::size_t>(slices * kLists), 0);
+  part_segments_.resize(static_cast<std::size_t>(slices * kLists));
+  first_counts_.resize(static_cast<std::size_t>(nseq));
   // Room for every sequence at once, so that a window with fewer gaps than
   // the last never moves the keys while both copies weigh.
-  part_keys_.reserve(static_cast<std::size_t>(nseq));
-  part_sequences_.reserve(static_cast<std::size_t>(nseq));
-  part_keys_.resize(static_cast<std::size_t>(total));
-  part_sequences_.resize(static_cast<std::size_t>(total));
-  team_->run(slices, [&](long slice) {
-    long* next = at.data() + slice * kParts;
+  part_keys_.resize(static_cast<std::size_t>(nseq));
+  part_sequences_.resize(static_cast<std::size_t>(nseq));
+  team_->run(slices, [&](long slice, int member) {
+    long* counts = part_counts_.data() + slice * kLists;
+    long* next = part_segments_.data() + slice * kLists;
     const long from = slice * kSliceSequences;
     const long to = std::min(nseq, from + kSliceSequences);
-    std::uint64_t keys[kKeyBlock];
+    std::uint64_t* keys = slice_keys_[static_cast<std::size_t>(member)].data();
     for (long block = from; block < to; block += kKeyBlock) {
-      const long n = std::min(kKeyBlock, to - block);
-      keysOf(block, n, keys);
-      for (long i = 0; i < n; ++i) {
-        if ((keys[i] & kGapped) != 0) continue;
-        const long at_part = next[hashOf(keys[i]) >> (64 - kPartBits)]++;
-        part_keys_[static_cast<std::size_t>(at_part)] = keys[i];
-        part_sequences_[static_cast<std::size_t>(at_part)] = static_cast<std::uint32_t>(block + i);
+      keysOf(block, std::min(kKeyBlock, to - block), keys + (block - from));
+    }
+    std::uint32_t* first_counts = first_counts_.data() + from;
+    for (long i = 0; i < to - from; ++i) {
+      if ((keys[i] & kGapped) != 0) continue;
+      if (carry && first_counts[i] == 1) {
+        keys[i] |= kAlone;
+        ++counts[kCarried];
+      } else {
+        ++counts[hashOf(keys[i]) >> (64 - kPartBits)];
       }
     }
+    std::fill(first_counts, first_counts + (to - from), 0);
+    long at = from;
+    for (long p = 0; p < kLists; ++p) {
+      next[p] = at;
+      at += counts[p];
+    }
+    long place[kLists];
+    std::copy_n(next, kLists, place);
+    for (long i = 0; i < to - from; ++i) {
+      if ((keys[i] & kGapped) != 0) continue;
+      if ((keys[i] & kAlone) != 0) {
+        part_sequences_[static_cast<std::size_t>(place[kCarried]++)] =
+            static_cast<std::uint32_t>(from + i);
+        first_counts[i] = 1;
+        continue;
+      }
+      const long at_part = place[hashOf(keys[i]) >> (64 - kPartBits)]++;
+      part_keys_[static_cast<std::size_t>(at_part)] = keys[i];
+      part_sequences_[static_cast<std::size_t>(at_part)] = static_cast<std::uint32_t>(from + i);
+    }
   });
-
+  std::vector<long> part_total(static_cast<std::size_t>(kLists), 0);
+  for (long slice = 0; slice < slices; ++slice) {
+    for (long p = 0; p < kLists; ++p) {
+      part_total[static_cast<std::size_t>(p)] +=
+          part_counts_[static_cast<std::size_t>(slice * kLists + p)];
+    }
+  }
   // Each part's words, by an open-addressing table at most half full, one
   // for each thread of the team, made here on the calling thread (a
   // thread's own allocations would stay in its memory pool beside the
@@ -120,11 +144,11 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
   // table. The part's entries are in the order of their sequences, so its
   // words are found in the order of their first sequences: those of one
   // sequence are then listed so, in place of the part's entries (which the
-  // table no longer needs); the others have their count at their first
-  // sequence in first_counts_, which is 0 elsewhere.
+  // table no longer needs), over its segments in turn; the others have their
+  // count at their first sequence in first_counts_, which is 0 elsewhere.
+  const long total = std::accumulate(part_total.begin(), part_total.begin() + kParts, 0L);
   int table_bits = 4;
   while ((1L << table_bits) < 4 * ((total + kParts - 1) / kParts)) ++table_bits;
-  const std::size_t members = static_cast<std::size_t>(team_->threads());
   part_tables_.resize(members);
   part_taken_.resize(members);
   for (std::size_t m = 0; m < members; ++m) {
@@ -133,15 +157,12 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
       part_taken_[m].reserve(part_tables_[m].size() / 2 + 1);
     }
   }
-  single_starts_.resize(static_cast<std::size_t>(kParts));
-  single_counts_.assign(static_cast<std::size_t>(kParts), 0);
+  single_counts_.assign(static_cast<std::size_t>(kLists), 0);
+  single_counts_[kCarried] = part_total[kCarried];
   team_->run(kParts, [&](long p, int member) {
+    if (part_total[static_cast<std::size_t>(p)] == 0) return;
     std::vector<PartEntry>& table = part_tables_[static_cast<std::size_t>(member)];
     std::vector<std::uint32_t>& taken = part_taken_[static_cast<std::size_t>(member)];
-    const long from = part_start[static_cast<std::size_t>(p)];
-    const long to = part_start[static_cast<std::size_t>(p) + 1];
-    single_starts_[static_cast<std::size_t>(p)] = from;
-    if (from == to) return;
     int bits = std::countr_zero(table.size());
     std::size_t mask = table.size() - 1;
     auto slotOf = [&](std::uint64_t key) {
@@ -150,37 +171,49 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
       return slot;
     };
     taken.clear();
-    for (long e = from; e < to; ++e) {
-      const std::uint64_t key = part_keys_[static_cast<std::size_t>(e)];
-      std::size_t slot = slotOf(key);
-      PartEntry& entry = table[slot];
-      if (entry.key == kNoKey) {
-        if (2 * (taken.size() + 1) > table.size()) {
-          // Twice the room, the words so far moved in their order.
-          std::vector<PartEntry> old(table.size() * 2, PartEntry{kNoKey, 0, 0});
-          old.swap(table);
-          ++bits;
-          mask = table.size() - 1;
-          for (std::uint32_t& slot_at : taken) {
-            const std::size_t moved = slotOf(old[slot_at].key);
-            table[moved] = old[slot_at];
-            slot_at = static_cast<std::uint32_t>(moved);
+    for (long slice = 0; slice < slices; ++slice) {
+      const long from = part_segments_[static_cast<std::size_t>(slice * kLists + p)];
+      const long to = from + part_counts_[static_cast<std::size_t>(slice * kLists + p)];
+      for (long e = from; e < to; ++e) {
+        const std::uint64_t key = part_keys_[static_cast<std::size_t>(e)];
+        std::size_t slot = slotOf(key);
+        PartEntry& entry = table[slot];
+        if (entry.key == kNoKey) {
+          if (2 * (taken.size() + 1) > table.size()) {
+            // Twice the room, the words so far moved in their order.
+            std::vector<PartEntry> old(table.size() * 2, PartEntry{kNoKey, 0, 0});
+            old.swap(table);
+            ++bits;
+            mask = table.size() - 1;
+            for (std::uint32_t& slot_at : taken) {
+              const std::size_t moved = slotOf(old[slot_at].key);
+              table[moved] = old[slot_at];
+              slot_at = static_cast<std::uint32_t>(moved);
+            }
+            slot = slotOf(key);
           }
-          slot = slotOf(key);
+          table[slot] = {key, part_sequences_[static_cast<std::size_t>(e)], 0};
+          taken.push_back(static_cast<std::uint32_t>(slot));
         }
-        table[slot] = {key, part_sequences_[static_cast<std::size_t>(e)], 0};
-        taken.push_back(static_cast<std::uint32_t>(slot));
+        ++table[slot].count;
       }
-      ++table[slot].count;
     }
+    SingleCursor into;
     long singles = 0;
     for (const std::uint32_t slot : taken) {
       PartEntry& entry = table[slot];
       if (entry.count == 1) {
-        part_sequences_[static_cast<std::size_t>(from + singles++)] = entry.first;
-      } else {
-        first_counts_[entry.first] = entry.count;
+        while (into.at == part_counts_[static_cast<std::size_t>(into.slice * kLists + p)]) {
+          ++into.slice;
+          into.at = 0;
+        }
+        part_sequences_[static_cast<std::size_t>(
+            part_segments_[static_cast<std::size_t>(into.slice * kLists + p)] + into.at++)] =
+            entry.first;
+        ++singles;
       }
+      // 1 marks a single word for the next window.
+      first_counts_[entry.first] = entry.count;
       entry.key = kNoKey;
     }
     single_counts_[static_cast<std::size_t>(p)] = singles;
@@ -222,6 +255,23 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
         word;
   }
   singles_apart_ = true;
+}
+
+bool CoverageProbeBuilder::nextSingle(long list, SingleCursor& cursor,
+                                      std::uint32_t& sequence) const {
+  if (cursor.taken == single_counts_[static_cast<std::size_t>(list)]) return false;
+  const std::size_t lists = single_counts_.size();
+  while (cursor.at == part_counts_[static_cast<std::size_t>(cursor.slice) * lists +
+                                   static_cast<std::size_t>(list)]) {
+    ++cursor.slice;
+    cursor.at = 0;
+  }
+  sequence = part_sequences_[static_cast<std::size_t>(
+      part_segments_[static_cast<std::size_t>(cursor.slice) * lists +
+                     static_cast<std::size_t>(list)] +
+      cursor.at++)];
+  ++cursor.taken;
+  return true;
 }
 
 }  // namespace tarvelin

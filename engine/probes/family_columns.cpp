@@ -22,7 +22,7 @@ constexpr long kFewestBlockColumns = 8;
 constexpr long kFewestTeamBlockColumns = 4;
 // The sequences a slice of the gathering on a team holds: a whole number of
 // words of the bit sets.
-constexpr long kSliceSequences = 1L << 16;
+constexpr long kSliceSequences = 1L << 14;
 
 }  // namespace
 
