@@ -96,7 +96,7 @@ void keepBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict fr
 
 // The words of the bit sets in a slice of a window's work on a team: 16,384
 // sequences, so that a million make some sixty slices to share.
-constexpr long kSliceWords = 256;
+constexpr long kSliceWords = 128;
 
 // Where a word's key starts its search in a table of 2^bits slots.
 std::size_t slotOfKey(std::uint64_t key, int bits) {

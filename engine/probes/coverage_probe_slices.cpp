@@ -7,6 +7,10 @@
 #include <bit>
 #include <numeric>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#include <immintrin.h>
+#endif
+
 #include "engine/core/residue_codes.h"
 #include "engine/core/thread_pool.h"
 #include "engine/probes/coverage_probe.h"
@@ -16,7 +20,7 @@ namespace {
 
 // Sequences a slice of the grouping takes: a whole number of words of a
 // bit set over the sequences.
-constexpr long kSliceSequences = 16384;
+constexpr long kSliceSequences = 8192;
 // The keys are split by the top bits of their hash into this many parts,
 // each grouped on its own in a table that fits a core's caches.
 constexpr int kPartBits = 8;
@@ -27,6 +31,77 @@ constexpr long kLists = kParts + 1;
 constexpr long kCarried = kParts;
 
 std::uint64_t hashOf(std::uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+
+// The keys of `n` (at most kKeyBlock) sequences from `from`, column by
+// column so that the loops run over many sequences at once; a gap in any
+// column sets the key's top bit, which no key of codes reaches (five bits
+// for each of at most 12 columns).
+constexpr long kKeyBlock = 256;
+constexpr std::uint64_t kGapped = std::uint64_t{1} << 63;
+void keysOneByOne(const std::uint8_t* const* columns, std::size_t count, long from, long n,
+                  std::uint64_t* keys) {
+  std::uint8_t gaps[kKeyBlock];
+  for (long i = 0; i < n; ++i) {
+    keys[i] = 0;
+    gaps[i] = 0;
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint8_t* c = columns[k] + from;
+    for (long i = 0; i < n; ++i) {
+      keys[i] = keys[i] << 5 | c[i];
+      gaps[i] |= c[i] == kGapCode ? 1 : 0;
+    }
+  }
+  for (long i = 0; i < n; ++i) keys[i] |= static_cast<std::uint64_t>(gaps[i]) << 63;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// The same 32 sequences at a time in the vector units, where the processor
+// has them: eight registers of four keys take in each column's 32 codes.
+__attribute__((target("avx2"))) void keysWide(const std::uint8_t* const* columns, std::size_t count,
+                                              long from, long n, std::uint64_t* keys) {
+  const __m256i gap_code = _mm256_set1_epi8(static_cast<char>(kGapCode));
+  long i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i key[8];
+    for (__m256i& k : key) k = _mm256_setzero_si256();
+    __m256i gaps = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint8_t* c = columns[k] + from + i;
+      gaps = _mm256_or_si256(
+          gaps,
+          _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), gap_code));
+      for (int j = 0; j < 8; ++j) {
+        const __m256i codes = _mm256_cvtepu8_epi64(_mm_loadu_si32(c + 4 * j));
+        key[j] = _mm256_or_si256(_mm256_slli_epi64(key[j], 5), codes);
+      }
+    }
+    alignas(32) std::uint8_t gapped[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(gapped),
+                       _mm256_and_si256(gaps, _mm256_set1_epi8(1)));
+    for (int j = 0; j < 8; ++j) {
+      const __m256i top =
+          _mm256_slli_epi64(_mm256_cvtepu8_epi64(_mm_loadu_si32(gapped + 4 * j)), 63);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + i + 4 * j),
+                          _mm256_or_si256(key[j], top));
+    }
+  }
+  if (i < n) keysOneByOne(columns, count, from + i, n - i, keys + i);
+}
+
+const bool kWideKeys = __builtin_cpu_supports("avx2") != 0;
+#endif
+
+void keysOf(const std::uint8_t* const* columns, std::size_t count, long from, long n,
+            std::uint64_t* keys) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+  if (kWideKeys) {
+    keysWide(columns, count, from, n, keys);
+    return;
+  }
+#endif
+  keysOneByOne(columns, count, from, n, keys);
+}
 
 }  // namespace
 
@@ -60,22 +135,7 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
   // the order of the slices, and so in the order of their sequences. Made in
   // one pass, the keys are read from the columns once a window. The single
   // words carried over are listed after the parts, in order too.
-  // The keys of `n` (at most kKeyBlock) sequences from `from`, column by
-  // column so that the loops run over many sequences at once; a gap in any
-  // column sets the key's top bit, which no key of codes reaches (five bits
-  // for each of at most kPackedColumns columns).
-  constexpr long kKeyBlock = 256;
-  constexpr std::uint64_t kGapped = std::uint64_t{1} << 63;
   constexpr std::uint64_t kAlone = std::uint64_t{1} << 62;  // a single word carried over
-  auto keysOf = [&](long from, long n, std::uint64_t* keys) {
-    std::fill(keys, keys + n, 0);
-    for (const std::uint8_t* column : codes) {
-      const std::uint8_t* c = column + from;
-      for (long i = 0; i < n; ++i) {
-        keys[i] = keys[i] << 5 | (keys[i] & kGapped) | c[i] | (c[i] == kGapCode ? kGapped : 0);
-      }
-    }
-  };
   const std::size_t members = static_cast<std::size_t>(team_->threads());
   slice_keys_.resize(members);
   for (std::vector<std::uint64_t>& keys : slice_keys_) {
@@ -95,7 +155,8 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     const long to = std::min(nseq, from + kSliceSequences);
     std::uint64_t* keys = slice_keys_[static_cast<std::size_t>(member)].data();
     for (long block = from; block < to; block += kKeyBlock) {
-      keysOf(block, std::min(kKeyBlock, to - block), keys + (block - from));
+      keysOf(codes.data(), codes.size(), block, std::min(kKeyBlock, to - block),
+             keys + (block - from));
     }
     std::uint32_t* first_counts = first_counts_.data() + from;
     for (long i = 0; i < to - from; ++i) {

@@ -22,7 +22,7 @@ constexpr long kFewestBlockColumns = 8;
 constexpr long kFewestTeamBlockColumns = 4;
 // The sequences a slice of the gathering on a team holds: a whole number of
 // words of the bit sets.
-constexpr long kSliceSequences = 1L << 14;
+constexpr long kSliceSequences = 1L << 13;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ FamilyColumns::FamilyColumns(const RunState& st, ThreadTeam& team) : FamilyColum
   // An eighth keeps a million sequences' blocks at 4 columns, so that a
   // window of up to 9 columns holds 12 MB of them at most.
   block_columns_ =
-      std::clamp(kBlockBytes / 8 / std::max(1L, nseq_), kFewestTeamBlockColumns, kBlockColumns);
+      std::clamp(kBlockBytes / 4 / std::max(1L, nseq_), kFewestTeamBlockColumns, kBlockColumns);
   const long columns = st.istop - st.istart;
   blocks_.clear();
   blocks_.resize(
