@@ -94,8 +94,9 @@ void keepBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict fr
   for (long w = 0; w < words; ++w) into[w] &= from[w];
 }
 
-// The words of the bit sets in a slice of a window's work on a team: 16,384
-// sequences, so that a million make some sixty slices to share.
+// The words of the bit sets in a slice of a window's work on a team: 8,192
+// sequences, so that a million make some 120 slices, which 15 threads share
+// within a few per cent of evenly.
 constexpr long kSliceWords = 128;
 
 // Where a word's key starts its search in a table of 2^bits slots.
