@@ -1,6 +1,7 @@
 #include "engine/probes/coverage_probe.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -98,6 +99,8 @@ void keepBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict fr
 // sequences, so that a million make some 120 slices, which 15 threads share
 // within a few per cent of evenly.
 constexpr long kSliceWords = 128;
+// Columns of a window whose codes' counts a slice keeps at once.
+constexpr std::size_t kMostSlicedColumns = 16;
 
 // Where a word's key starts its search in a table of 2^bits slots.
 std::size_t slotOfKey(std::uint64_t key, int bits) {
@@ -837,7 +840,8 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
   std::vector<Change> changes;
   std::vector<GainJob> jobs;
   std::vector<Candidate> candidates;
-  std::vector<long> job_gains;  // [slice][job]
+  std::vector<long> job_gains;         // [slice][job]
+  std::vector<long> alone_jobs(ncol);  // the gains of one column's growth, by column
 
   while (true) {
     changes.clear();
@@ -935,6 +939,10 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
     if (candidates.empty() && !first_round) break;
 
     job_gains.assign(static_cast<std::size_t>(slices) * jobs.size(), 0);
+    std::fill(alone_jobs.begin(), alone_jobs.end(), 0);
+    for (const GainJob& job : jobs) {
+      if (job.alone) ++alone_jobs[changes[job.first_change].column];
+    }
     team_->run(slices, [&](long slice) {
       const auto [from, to] = sliceOf(slice);
       for (std::size_t c = 0; c < ncol; ++c) {
@@ -943,12 +951,45 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
       }
       allBut(slice);
       long* gains = job_gains.data() + static_cast<std::size_t>(slice) * jobs.size();
+      // The sequences the other columns accept are few in most columns: where
+      // counting each one's code costs less than reading the column once a
+      // growth, each growth of that column adds the counts of its codes.
+      std::array<std::array<long, 32>, kMostSlicedColumns> by_code;
+      std::array<bool, kMostSlicedColumns> counted{};
+      for (std::size_t c = 0; c < std::min(ncol, kMostSlicedColumns); ++c) {
+        if (alone_jobs[c] == 0) continue;
+        const std::uint64_t* others = bitsOf(all_but, c, from);
+        long held = 0;
+        for (long w = 0; w < to - from; ++w) held += std::popcount(others[w]);
+        if (held >= 2 * alone_jobs[c] * (to - from)) continue;
+        counted[c] = true;
+        by_code[c].fill(0);
+        const std::uint8_t* column = codes[c] + 64 * from;
+        for (long w = 0; w < to - from; ++w) {
+          // Past the last sequence, the sets of a lone column's others are
+          // not kept empty.
+          const long left = nseq - 64 * (from + w);
+          const std::uint64_t valid =
+              left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+          for (std::uint64_t bits = others[w] & valid; bits != 0; bits &= bits - 1) {
+            ++by_code[c][column[64 * w + std::countr_zero(bits)] & 31u];
+          }
+        }
+      }
       std::vector<std::uint64_t> trial;
       std::vector<const std::uint64_t*> rows(ncol);
       for (std::size_t j = 0; j < jobs.size(); ++j) {
         const GainJob& job = jobs[j];
         if (job.alone) {
           const Change& change = changes[job.first_change];
+          if (change.column < kMostSlicedColumns && counted[change.column]) {
+            long gain = 0;
+            for (std::uint32_t left = change.codes; left != 0; left &= left - 1) {
+              gain += by_code[change.column][static_cast<std::size_t>(std::countr_zero(left))];
+            }
+            gains[j] = gain;
+            continue;
+          }
           gains[j] = countSelectedIn(codes[change.column], nseq, change.codes,
                                      bitsOf(all_but, change.column, from), from, to);
           continue;

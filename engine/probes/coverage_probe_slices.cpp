@@ -200,16 +200,16 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
   // for each thread of the team, made here on the calling thread (a
   // thread's own allocations would stay in its memory pool beside the
   // matrix) and emptied slot by slot after each part. A part holds about
-  // 1/kParts of the distinct words whatever their counts, so four times
-  // that room seldom fills to half; a part that does fill it grows its
-  // table. The part's entries are in the order of their sequences, so its
-  // words are found in the order of their first sequences: those of one
+  // 1/kParts of the distinct words whatever their counts, so twice its
+  // share of the entries seldom fills to half (and stays in a core's
+  // nearest caches); a part that does fill it grows its table. The part's entries are in the order
+  // of their sequences, so its words are found in the order of their first sequences: those of one
   // sequence are then listed so, in place of the part's entries (which the
   // table no longer needs), over its segments in turn; the others have their
   // count at their first sequence in first_counts_, which is 0 elsewhere.
   const long total = std::accumulate(part_total.begin(), part_total.begin() + kParts, 0L);
   int table_bits = 4;
-  while ((1L << table_bits) < 4 * ((total + kParts - 1) / kParts)) ++table_bits;
+  while ((1L << table_bits) < 2 * ((total + kParts - 1) / kParts)) ++table_bits;
   part_tables_.resize(members);
   part_taken_.resize(members);
   for (std::size_t m = 0; m < members; ++m) {
@@ -224,8 +224,9 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     if (part_total[static_cast<std::size_t>(p)] == 0) return;
     std::vector<PartEntry>& table = part_tables_[static_cast<std::size_t>(member)];
     std::vector<std::uint32_t>& taken = part_taken_[static_cast<std::size_t>(member)];
-    int bits = std::countr_zero(table.size());
-    std::size_t mask = table.size() - 1;
+    // The first 2^bits slots of the table, which may be larger.
+    int bits = table_bits;
+    std::size_t mask = (std::size_t{1} << bits) - 1;
     auto slotOf = [&](std::uint64_t key) {
       std::size_t slot = static_cast<std::size_t>(hashOf(key) << kPartBits >> (64 - bits));
       while (table[slot].key != kNoKey && table[slot].key != key) slot = (slot + 1) & mask;
@@ -235,17 +236,27 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     for (long slice = 0; slice < slices; ++slice) {
       const long from = part_segments_[static_cast<std::size_t>(slice * kLists + p)];
       const long to = from + part_counts_[static_cast<std::size_t>(slice * kLists + p)];
+      if (slice + 1 < slices) {
+        // The next segment lies a slice away: its first lines are asked for
+        // while this one is worked.
+        const long next = part_segments_[static_cast<std::size_t>((slice + 1) * kLists + p)];
+        for (int line = 0; line < 4; ++line) {
+          __builtin_prefetch(part_keys_.data() + next + 8 * line);
+        }
+        __builtin_prefetch(part_sequences_.data() + next);
+      }
       for (long e = from; e < to; ++e) {
         const std::uint64_t key = part_keys_[static_cast<std::size_t>(e)];
         std::size_t slot = slotOf(key);
         PartEntry& entry = table[slot];
         if (entry.key == kNoKey) {
-          if (2 * (taken.size() + 1) > table.size()) {
+          if (2 * (taken.size() + 1) > mask + 1) {
             // Twice the room, the words so far moved in their order.
-            std::vector<PartEntry> old(table.size() * 2, PartEntry{kNoKey, 0, 0});
+            std::vector<PartEntry> old(std::max(table.size(), 2 * (mask + 1)),
+                                       PartEntry{kNoKey, 0, 0});
             old.swap(table);
             ++bits;
-            mask = table.size() - 1;
+            mask = 2 * mask + 1;
             for (std::uint32_t& slot_at : taken) {
               const std::size_t moved = slotOf(old[slot_at].key);
               table[moved] = old[slot_at];
