@@ -114,10 +114,11 @@ void CoverageProbeBuilder::groupWordsBySlices(const std::vector<TouchedColumn>& 
     groupWords(touched);
     return;
   }
-  // A window whose columns take in the last grouping's adds columns: a word
-  // of one sequence stays so (or leaves the window with a gap), so only the
-  // sequences of the words of several need grouping again. Nearly half the
-  // family's sequences are alone in their words at a window's width.
+  // A window whose columns include all of the last grouping's only adds
+  // columns to it: a word of one sequence stays so (or leaves the window
+  // with a gap), so only the sequences of the words of several need
+  // grouping again. Nearly half a family's sequences are alone in their
+  // words at a window's width.
   const bool carry = singles_apart_ && grouped_first_ >= 0 && first <= grouped_first_ &&
                      last >= grouped_last_ &&
                      first_counts_.size() == static_cast<std::size_t>(columns_.sequences());
