@@ -168,8 +168,13 @@ void ThreadTeam::help(int member) {
     }
     if (leaving_.load()) return;
     seen = round_.load(std::memory_order_acquire);
-    takeChunks(member);
-    if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // A helper joins the round only while it is open: one that comes late,
+    // when every chunk has been taken, leaves the round as it found it, so
+    // that no round waits for a helper the system has not run since the
+    // last.
+    busy_.fetch_add(1);
+    if (open_round_.load() == seen) takeChunks(member);
+    if (busy_.fetch_sub(1) == 1) {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_.notify_one();
     }
@@ -208,23 +213,27 @@ void ThreadTeam::run(long chunks, const std::function<void(long, int)>& work) {
   next_.store(0, std::memory_order_relaxed);
   failed_.store(false, std::memory_order_relaxed);
   error_ = nullptr;
-  busy_.store(static_cast<int>(helpers_.size()), std::memory_order_relaxed);
+  const std::uint64_t round = round_.load() + 1;
+  open_round_.store(round);
   {
     // Under the lock, so that a helper between its last look and its sleep
     // cannot miss the round.
     const std::lock_guard<std::mutex> lock(mutex_);
-    round_.fetch_add(1, std::memory_order_release);
+    round_.store(round);
   }
   wake_.notify_all();
   takeChunks(0);
+  // Every chunk is taken: the round closes, and ends once the helpers in it
+  // have finished theirs.
+  open_round_.store(0);
   bool finished = false;
   for (int spin = 0; spin < kSpins && !finished; ++spin) {
-    finished = busy_.load(std::memory_order_acquire) == 0;
+    finished = busy_.load() == 0;
     if (!finished) pause(spin);
   }
   if (!finished) {
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return busy_.load(std::memory_order_acquire) == 0; });
+    finished_.wait(lock, [&] { return busy_.load() == 0; });
   }
   work_ = nullptr;
   if (error_ != nullptr) {

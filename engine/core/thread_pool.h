@@ -74,7 +74,8 @@ class ThreadTeam {
   std::condition_variable finished_;
   std::atomic<std::uint64_t> round_{0};  // counts the rounds started
   std::atomic<bool> leaving_{false};
-  std::atomic<int> busy_{0};  // helpers still in the round
+  std::atomic<std::uint64_t> open_round_{0};  // the round helpers may join; 0 for none
+  std::atomic<int> busy_{0};                  // helpers in the round
   // The round's work, read by the helpers while busy_ counts them.
   const std::function<void(long, int)>* work_ = nullptr;
   long chunks_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/probes/coverage_probe.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -94,9 +95,12 @@ void keepBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict fr
   for (long w = 0; w < words; ++w) into[w] &= from[w];
 }
 
-// The words of the bit sets in a slice of a window's work on a team: 16,384
-// sequences, so that a million make some sixty slices to share.
-constexpr long kSliceWords = 256;
+// The words of the bit sets in a slice of a window's work on a team: 8,192
+// sequences, so that a million make some 120 slices, which 15 threads share
+// within a few per cent of evenly.
+constexpr long kSliceWords = 128;
+// Columns of a window whose codes' counts a slice keeps at once.
+constexpr std::size_t kMostSlicedColumns = 16;
 
 // Where a word's key starts its search in a table of 2^bits slots.
 std::size_t slotOfKey(std::uint64_t key, int bits) {
@@ -836,7 +840,8 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
   std::vector<Change> changes;
   std::vector<GainJob> jobs;
   std::vector<Candidate> candidates;
-  std::vector<long> job_gains;  // [slice][job]
+  std::vector<long> job_gains;         // [slice][job]
+  std::vector<long> alone_jobs(ncol);  // the gains of one column's growth, by column
 
   while (true) {
     changes.clear();
@@ -848,7 +853,7 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
     std::size_t next_word = 0;
     // The parts' next single words, earliest first sequence on top.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> heap;  // (sequence, part)
-    std::vector<std::size_t> at_part;
+    std::vector<SingleCursor> at_part;
     bool merging = false;
     auto later = [](const std::pair<std::uint32_t, std::uint32_t>& a,
                     const std::pair<std::uint32_t, std::uint32_t>& b) { return a > b; };
@@ -858,27 +863,26 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
         return true;
       }
       if (!singles_apart_) return false;
+      std::uint32_t sequence = 0;
       if (!merging) {
         merging = true;
-        at_part.assign(single_counts_.size(), 0);
+        at_part.assign(single_counts_.size(), SingleCursor{});
         for (std::size_t p = 0; p < single_counts_.size(); ++p) {
-          if (single_counts_[p] > 0) {
-            heap.emplace_back(part_sequences_[static_cast<std::size_t>(single_starts_[p])],
-                              static_cast<std::uint32_t>(p));
+          if (nextSingle(static_cast<long>(p), at_part[p], sequence)) {
+            heap.emplace_back(sequence, static_cast<std::uint32_t>(p));
           }
         }
         std::make_heap(heap.begin(), heap.end(), later);
       }
       if (heap.empty()) return false;
       std::pop_heap(heap.begin(), heap.end(), later);
-      const auto [sequence, part] = heap.back();
+      const auto [first, part] = heap.back();
       heap.pop_back();
-      const std::uint32_t* list = part_sequences_.data() + single_starts_[part];
-      if (++at_part[part] < static_cast<std::size_t>(single_counts_[part])) {
-        heap.emplace_back(list[at_part[part]], part);
+      if (nextSingle(part, at_part[part], sequence)) {
+        heap.emplace_back(sequence, part);
         std::push_heap(heap.begin(), heap.end(), later);
       }
-      word = {static_cast<long>(sequence), 1};
+      word = {static_cast<long>(first), 1};
       return true;
     };
     Word word{0, 0};
@@ -935,6 +939,10 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
     if (candidates.empty() && !first_round) break;
 
     job_gains.assign(static_cast<std::size_t>(slices) * jobs.size(), 0);
+    std::fill(alone_jobs.begin(), alone_jobs.end(), 0);
+    for (const GainJob& job : jobs) {
+      if (job.alone) ++alone_jobs[changes[job.first_change].column];
+    }
     team_->run(slices, [&](long slice) {
       const auto [from, to] = sliceOf(slice);
       for (std::size_t c = 0; c < ncol; ++c) {
@@ -943,12 +951,45 @@ DegenerateProbe CoverageProbeBuilder::buildBySlices(long start, long length,
       }
       allBut(slice);
       long* gains = job_gains.data() + static_cast<std::size_t>(slice) * jobs.size();
+      // The sequences the other columns accept are few in most columns: where
+      // counting each one's code costs less than reading the column once a
+      // growth, each growth of that column adds the counts of its codes.
+      std::array<std::array<long, 32>, kMostSlicedColumns> by_code;
+      std::array<bool, kMostSlicedColumns> counted{};
+      for (std::size_t c = 0; c < std::min(ncol, kMostSlicedColumns); ++c) {
+        if (alone_jobs[c] == 0) continue;
+        const std::uint64_t* others = bitsOf(all_but, c, from);
+        long held = 0;
+        for (long w = 0; w < to - from; ++w) held += std::popcount(others[w]);
+        if (held >= 2 * alone_jobs[c] * (to - from)) continue;
+        counted[c] = true;
+        by_code[c].fill(0);
+        const std::uint8_t* column = codes[c] + 64 * from;
+        for (long w = 0; w < to - from; ++w) {
+          // Past the last sequence, the sets of a lone column's others are
+          // not kept empty.
+          const long left = nseq - 64 * (from + w);
+          const std::uint64_t valid =
+              left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+          for (std::uint64_t bits = others[w] & valid; bits != 0; bits &= bits - 1) {
+            ++by_code[c][column[64 * w + std::countr_zero(bits)] & 31u];
+          }
+        }
+      }
       std::vector<std::uint64_t> trial;
       std::vector<const std::uint64_t*> rows(ncol);
       for (std::size_t j = 0; j < jobs.size(); ++j) {
         const GainJob& job = jobs[j];
         if (job.alone) {
           const Change& change = changes[job.first_change];
+          if (change.column < kMostSlicedColumns && counted[change.column]) {
+            long gain = 0;
+            for (std::uint32_t left = change.codes; left != 0; left &= left - 1) {
+              gain += by_code[change.column][static_cast<std::size_t>(std::countr_zero(left))];
+            }
+            gains[j] = gain;
+            continue;
+          }
           gains[j] = countSelectedIn(codes[change.column], nseq, change.codes,
                                      bitsOf(all_but, change.column, from), from, to);
           continue;

@@ -163,20 +163,33 @@ class CoverageProbeBuilder {
   std::vector<std::uint64_t> all_but_;
   std::vector<std::uint64_t> before_;
   // What groupWordsBySlices keeps from window to window: the gap-free
-  // sequences' keys and numbers by part of the keys' hash, the count of the
-  // word of several sequences each sequence is the first of (0 for none),
-  // and per slice of the sequences its count in each part.
+  // sequences' keys and numbers by part of the keys' hash, each slice of the
+  // sequences holding its segment of each part from part_segments_
+  // (part_counts_ of them; both [slice][list], the parts' lists and then
+  // the single words carried over); the count of the word each sequence is
+  // the first of (1 for a word of one sequence, 0 for none).
   std::vector<std::uint64_t> part_keys_;
   std::vector<std::uint32_t> part_sequences_;
   std::vector<std::uint32_t> first_counts_;
   std::vector<long> part_counts_;
+  std::vector<long> part_segments_;
+  // Each thread's room for the keys of the slice it works.
+  std::vector<std::vector<std::uint64_t>> slice_keys_;
   // With singles_apart_, words_ holds the words of more than one sequence
   // alone, and the first (and only) sequences of the words of one sequence
-  // are listed by part of the keys' hash, each list in order, in
-  // part_sequences_ from single_starts_, single_counts_ of them.
+  // are listed by part of the keys' hash (and those carried over from the
+  // last grouping in a list of their own), each list in order,
+  // single_counts_ of them over the list's segments of part_sequences_ in
+  // turn, read by nextSingle().
   bool singles_apart_ = false;
-  std::vector<long> single_starts_;
   std::vector<long> single_counts_;
+  struct SingleCursor {
+    long slice = 0;
+    long at = 0;     // in the slice's segment
+    long taken = 0;  // of the part's list
+  };
+  // The list's next single word's sequence; false at its end.
+  bool nextSingle(long list, SingleCursor& cursor, std::uint32_t& sequence) const;
   // The grouping's room: a table of each part's words for each thread of
   // the team, emptied slot by slot (those in the thread's taken list); the
   // count of words of several sequences each slice holds, summed; and those

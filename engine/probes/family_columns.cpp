@@ -22,7 +22,7 @@ constexpr long kFewestBlockColumns = 8;
 constexpr long kFewestTeamBlockColumns = 4;
 // The sequences a slice of the gathering on a team holds: a whole number of
 // words of the bit sets.
-constexpr long kSliceSequences = 1L << 16;
+constexpr long kSliceSequences = 1L << 13;
 
 }  // namespace
 
@@ -47,12 +47,13 @@ FamilyColumns::FamilyColumns(const RunState& st)
 
 FamilyColumns::FamilyColumns(const RunState& st, ThreadTeam& team) : FamilyColumns(st) {
   team_ = &team;
-  // With the codes alone a column weighs a byte a sequence; an eighth of the
-  // block's bytes keeps the window's blocks a few per cent of the matrix.
-  // An eighth keeps a million sequences' blocks at 4 columns, so that a
-  // window of up to 9 columns holds 12 MB of them at most.
+  // With the codes alone a column weighs a byte a sequence; a quarter of the
+  // block's bytes keeps the window's blocks a few per cent of the matrix:
+  // a million sequences' blocks of 8 columns, so that a window of up to 9
+  // columns holds 16 MB of them at most, and each row of the matrix is read
+  // once for 8 columns.
   block_columns_ =
-      std::clamp(kBlockBytes / 8 / std::max(1L, nseq_), kFewestTeamBlockColumns, kBlockColumns);
+      std::clamp(kBlockBytes / 4 / std::max(1L, nseq_), kFewestTeamBlockColumns, kBlockColumns);
   const long columns = st.istop - st.istart;
   blocks_.clear();
   blocks_.resize(

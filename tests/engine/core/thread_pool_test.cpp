@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -87,6 +88,16 @@ TEST(ThreadTeam, WorksEveryChunkOfEachRoundOnce) {
         }
       }
     }
+    // Rounds of a few chunks, back to back, as a window's are: helpers come
+    // late to many of them, and none may work a chunk of a round twice or
+    // a round's chunk after it has ended.
+    std::vector<std::atomic<int>> short_calls(3 * 3000);
+    for (int round = 0; round < 3000; ++round) {
+      team.run(3, [&](long chunk) { ++short_calls[static_cast<std::size_t>(3 * round + chunk)]; });
+    }
+    EXPECT_TRUE(std::all_of(short_calls.begin(), short_calls.end(),
+                            [](const std::atomic<int>& calls) { return calls.load() == 1; }))
+        << threads << " threads";
     try {
       team.run(40, [](long chunk) {
         if (chunk == 9 || chunk == 31) throw std::runtime_error("chunk " + std::to_string(chunk));

@@ -353,6 +353,20 @@ TEST(CoverageProbe, BuildsTheSameProbesBySlicesOfLargeFamilies) {
         grown += probe.degeneracy > 1 ? 1 : 0;
       }
       EXPECT_GT(grown, 10);
+      // Oligos that take in the last one's columns, on one side or on both,
+      // keep its words of one sequence (those without a gap in the new
+      // columns) and group only the others again; those that drop one of
+      // its columns group them all.
+      for (const auto& [start, length] : std::vector<std::pair<long, long>>{
+               {9, 3}, {9, 6}, {6, 9}, {3, 15}, {3, 15}, {3, 12}, {0, 24}, {12, 6}, {12, 12}}) {
+        SCOPED_TRACE(std::string(copies ? "copies, " : "") + std::to_string(threads) +
+                     " threads, " + std::to_string(length) + " from " + std::to_string(start));
+        long matched = -1;
+        const DegenerateProbe probe = builder.build(start, length, 4096, matched);
+        long sliced_matched = -1;
+        ASSERT_EQ(sliced.build(start, length, 4096, sliced_matched).sets, probe.sets);
+        EXPECT_EQ(sliced_matched, matched);
+      }
     }
   }
 }
