@@ -88,12 +88,6 @@ Multiplier multiplierOf(const int* bases, const TouchedColumn& t, const BaseSet*
   return m;
 }
 
-// `into` keeps the sequences that are also in `from`; the two do not overlap,
-// which lets the compiler take several words at a time.
-void keepBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict from, long words) {
-  for (long w = 0; w < words; ++w) into[w] &= from[w];
-}
-
 // The words of the bit sets in a slice of a window's work on a team: 16,384
 // sequences, so that a million make some sixty slices to share.
 constexpr long kSliceWords = 256;
@@ -486,14 +480,214 @@ bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
   return true;
 }
 
+void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& touched) {
+  const long first = touched.front().column;
+  const long last = touched.back().column;
+  if (first == grouped_first_ && last == grouped_last_) return;
+  const long before_first = grouped_first_;
+  const long before_last = grouped_last_;
+  grouped_first_ = first;
+  grouped_last_ = last;
+  std::vector<const std::uint8_t*> codes;
+  for (const TouchedColumn& t : touched) codes.push_back(columns_.codes(t.column));
+  const long nseq = columns_.sequences();
+  if (codes.size() > kPackedColumns) {
+    // Five bits hold a residue code; wider windows key their words by text.
+    keyed_ = false;
+    repeated_keyed_ = false;
+    gaps_.assign(static_cast<std::size_t>(nseq), 0);
+    constexpr std::uint32_t kNoWord = ~std::uint32_t{0};
+    word_of_listed_.assign(static_cast<std::size_t>(nseq), kNoWord);
+    listed_words_.clear();
+    std::unordered_map<std::string, std::uint32_t> index;
+    std::string key(codes.size(), '\0');
+    for (long i = 0; i < nseq; ++i) {
+      bool gap = false;
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        key[k] = static_cast<char>(codes[k][i]);
+        gap = gap || codes[k][i] == kGapCode;
+      }
+      if (gap) {
+        gaps_[static_cast<std::size_t>(i)] = 1;
+        continue;
+      }
+      const auto [it, fresh] =
+          index.try_emplace(key, static_cast<std::uint32_t>(listed_words_.size()));
+      if (fresh) listed_words_.push_back({i, 0});
+      ++listed_words_[it->second].count;
+      word_of_listed_[static_cast<std::size_t>(i)] = it->second;
+    }
+    repeated_.clear();
+    repeated_flags_.assign(static_cast<std::size_t>(nseq), 0);
+    for (long i = 0; i < nseq; ++i) {
+      const std::uint32_t w = word_of_listed_[static_cast<std::size_t>(i)];
+      if (w != kNoWord && listed_words_[w].count > 1)
+        repeated_flags_[static_cast<std::size_t>(i)] = 1;
+    }
+    for (const Word& word : listed_words_) {
+      if (word.count > 1) repeated_.push_back(word);
+    }
+    std::stable_sort(repeated_.begin(), repeated_.end(),
+                     [](const Word& a, const Word& b) { return a.count > b.count; });
+    return;
+  }
+  // A window one column on from the last keeps the keys of the columns
+  // both share.
+  const bool shifted =
+      keyed_ && first >= before_first && first <= before_last + 1 && last >= before_last;
+  const long had = before_last - before_first + 1;
+  const long dropped = first - before_first;
+  const long added = last - before_last;
+  if (shifted) {
+    shiftKeys(had, dropped, codes, added);
+  } else {
+    packKeys(codes);
+  }
+  const std::uint64_t* keys = keys_.data();
+  const std::uint8_t* gaps = gaps_.data();
+  // In a family of one conserved background most sequences share one word,
+  // that of the last window's word of most sequences as a rule: its
+  // sequences are counted apart, without a table. A key of gaps is never a
+  // word's, and ~0 no key of codes.
+  std::uint64_t hot_key = ~std::uint64_t{0};
+  if (repeated_keyed_ && !repeated_.empty()) {
+    const long top = repeated_.front().first;
+    if (gaps[top] == 0) hot_key = keys[top];
+  }
+  const bool refining = shifted && dropped == 0 && repeated_keyed_;
+  repeated_flags_.resize(static_cast<std::size_t>(nseq), 0);
+  std::uint8_t* flags = repeated_flags_.data();
+  // Up to two thirds of the sequences may be listed, in no order a branch
+  // could foresee: each is written, and kept by counting it.
+  listed_.resize(static_cast<std::size_t>(nseq));
+  std::uint32_t* listed = listed_.data();
+  std::size_t count = 0;
+  long hot_count = 0;
+  long hot_first = nseq;
+  if (refining) {
+    // Columns only added: a word can only split, so the words of one
+    // sequence stay so, and a sequence can only gain a gap.
+    for (long i = 0; i < nseq; ++i) {
+      const bool hot = keys[i] == hot_key;
+      listed[count] = static_cast<std::uint32_t>(i);
+      count += (flags[i] != 0 && gaps[i] == 0 && !hot) ? 1u : 0u;
+      hot_count += hot ? 1 : 0;
+      hot_first = std::min(hot_first, hot ? i : nseq);
+      flags[i] = hot ? 1 : 0;
+    }
+  } else {
+    // Sequences sharing a word share the hash of its key: two passes over
+    // bit maps of the hashes, small enough for the fastest caches at ten
+    // thousand sequences, leave the few whose hash was met twice to be
+    // grouped by their keys.
+    const int bits =
+        std::max(10, static_cast<int>(std::bit_width(static_cast<unsigned long>(nseq))) + 3);
+    const std::size_t map_words = std::size_t{1} << (bits - 6);
+    hashed_once_.assign(map_words, 0);
+    hashed_twice_.assign(map_words, 0);
+    std::uint64_t* once = hashed_once_.data();
+    std::uint64_t* twice = hashed_twice_.data();
+    for (long i = 0; i < nseq; ++i) {
+      const std::size_t h = slotOfKey(keys[i], bits);
+      const bool hot = keys[i] == hot_key;
+      const std::uint64_t bit = gaps[i] == 0 && !hot ? std::uint64_t{1} << (h & 63) : 0;
+      twice[h >> 6] |= once[h >> 6] & bit;
+      once[h >> 6] |= bit;
+    }
+    for (long i = 0; i < nseq; ++i) {
+      const std::size_t h = slotOfKey(keys[i], bits);
+      const bool hot = keys[i] == hot_key;
+      listed[count] = static_cast<std::uint32_t>(i);
+      count += gaps[i] == 0 && !hot ? (twice[h >> 6] >> (h & 63)) & 1u : 0u;
+      hot_count += hot ? 1 : 0;
+      hot_first = std::min(hot_first, hot ? i : nseq);
+      flags[i] = hot ? 1 : 0;
+    }
+  }
+  listed_.resize(count);
+  groupListed();
+  if (hot_count > 1) {
+    repeated_.push_back({hot_first, hot_count});
+  } else if (hot_count == 1) {
+    flags[hot_first] = 0;
+  }
+  std::sort(repeated_.begin(), repeated_.end(), [](const Word& a, const Word& b) {
+    return a.count != b.count ? a.count > b.count : a.first < b.first;
+  });
+  repeated_keyed_ = true;
+}
+
+bool CoverageProbeBuilder::insertListed(int bits) {
+  const std::size_t n = listed_.size();
+  const std::size_t size = std::size_t{1} << bits;
+  const std::size_t most = size / 2;
+  const std::uint32_t stamp = freshSlots(size);
+  Slot* slots = slots_.data();
+  const std::uint64_t* keys = keys_.data();
+  const std::uint32_t* listed = listed_.data();
+  listed_words_.clear();
+  word_of_listed_.resize(n);
+  std::uint32_t* word_of = word_of_listed_.data();
+  // In a family of one conserved background most listed sequences share
+  // one word: the word of most sequences so far is compared first.
+  constexpr std::uint32_t kNoWord = ~std::uint32_t{0};
+  std::uint64_t hot_key = 0;
+  std::uint32_t hot_word = kNoWord;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t i = listed[k];
+    const std::uint64_t key = keys[i];
+    if (key == hot_key && hot_word != kNoWord) {
+      ++listed_words_[hot_word].count;
+      word_of[k] = hot_word;
+      continue;
+    }
+    std::size_t at = slotOfKey(key, bits);
+    while (slots[at].stamp == stamp && slots[at].key != key) at = (at + 1) & (size - 1);
+    Slot& slot = slots[at];
+    if (slot.stamp != stamp) {
+      if (listed_words_.size() == most) return false;
+      slot = {key, static_cast<std::uint32_t>(listed_words_.size()), stamp};
+      listed_words_.push_back({static_cast<long>(i), 0});
+    }
+    const long count = ++listed_words_[slot.word].count;
+    word_of[k] = slot.word;
+    if (hot_word == kNoWord || count > listed_words_[hot_word].count) {
+      hot_key = key;
+      hot_word = slot.word;
+    }
+  }
+  return true;
+}
+
+void CoverageProbeBuilder::groupListed() {
+  // Most listed sequences share a few hundred words: a table sized for
+  // twice the words of the last grouping (at most half full, grown when
+  // they outnumber it; a window that adds a column may split every word in
+  // two) stays in the fastest caches, where one sized for the sequences
+  // would not.
+  const std::size_t n = listed_.size();
+  int bits = 4;
+  while ((std::size_t{1} << bits) < 4 * std::max<std::size_t>(listed_words_.size(), 1)) ++bits;
+  while (!insertListed(bits)) ++bits;
+  repeated_.clear();
+  std::uint8_t* flags = repeated_flags_.data();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (listed_words_[word_of_listed_[k]].count > 1) flags[listed_[k]] = 1;
+  }
+  for (const Word& word : listed_words_) {
+    if (word.count > 1) repeated_.push_back(word);
+  }
+}
+
 DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64_t max_degeneracy,
                                             long& matched) {
   if (team_ != nullptr) return buildBySlices(start, length, max_degeneracy, matched);
   const std::vector<TouchedColumn> touched = touchedColumns(start, length);
   const std::size_t ncol = touched.size();
   columns_.keepOnly(touched.front().column, touched.back().column);
-  groupWords(touched);
+  groupRepeatedWords(touched);
   const long words = columns_.words();
+  const long nseq = columns_.sequences();
 
   std::vector<BaseSet> sets(static_cast<std::size_t>(length));
   long twos = 0;
@@ -506,68 +700,59 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
 
   std::vector<const std::uint8_t*> codes(ncol);
   std::vector<std::uint32_t> accept(ncol);
-  // The sequences each column accepts, then those every column accepts.
+  // The sequences each column accepts; kept from window to window: at a
+  // million sequences each is megabytes.
   std::vector<std::uint64_t>& column_bits = column_bits_;
-  std::vector<std::uint64_t>& trial_bits = trial_bits_;
-  // Kept from window to window: at a million sequences each is megabytes.
   column_bits.assign(ncol * static_cast<std::size_t>(words), 0);
-  trial_bits.resize(ncol * static_cast<std::size_t>(words));
-  auto fill = [&](std::uint64_t* bits, std::size_t c, std::uint32_t codes_accepted,
-                  std::uint32_t already) {
+  auto bitsOf = [&](std::size_t c) {
+    return column_bits.data() + c * static_cast<std::size_t>(words);
+  };
+  auto fill = [&](std::size_t c, std::uint32_t codes_accepted, std::uint32_t already) {
     for (std::uint32_t left = codes_accepted & ~already; left != 0; left &= left - 1) {
-      unite(bits, columns_.holding(touched[c].column, std::countr_zero(left)), words);
+      unite(bitsOf(c), columns_.holding(touched[c].column, std::countr_zero(left)), words);
     }
   };
   std::vector<std::uint32_t> present(ncol);  // the codes the column holds
+  std::vector<const std::uint64_t*> column_sets(ncol);
   for (std::size_t c = 0; c < ncol; ++c) {
     present[c] = columns_.present(touched[c].column);
     codes[c] = columns_.codes(touched[c].column);
     accept[c] = accepted(touched[c], sets.data());
-    fill(column_bits.data() + c * static_cast<std::size_t>(words), c, accept[c], 0);
+    fill(c, accept[c], 0);
+    column_sets[c] = bitsOf(c);
   }
-  // The number matched when the columns in `changed` take their bits from
-  // trial_bits.
-  std::vector<const std::uint64_t*> bits_of(ncol);
-  auto countMatched = [&](const std::vector<char>& changed) {
-    for (std::size_t c = 0; c < ncol; ++c) {
-      bits_of[c] =
-          (changed[c] != 0 ? trial_bits : column_bits).data() + c * static_cast<std::size_t>(words);
-    }
-    return countInAll(bits_of.data(), static_cast<int>(ncol), words);
-  };
-  const std::vector<char> none(ncol, 0);
-  matched = countMatched(none);
+  matched = countInAll(column_sets.data(), static_cast<int>(ncol), words);
   // For each column, the sequences every other column accepts: a candidate
   // that changes one column gains those of them holding a code it newly
-  // accepts there, and the codes of a column hold disjoint sequences.
+  // accepts there, and the codes of a column hold disjoint sequences. Made
+  // at most once a step, when such a candidate is weighed.
   std::vector<std::uint64_t>& all_but = all_but_;
-  std::vector<std::uint64_t>& before = before_;
   all_but.resize(ncol * static_cast<std::size_t>(words));
-  before.resize(static_cast<std::size_t>(words));
-  auto allBut = [&] {
-    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
-    for (std::size_t c = 0; c < ncol; ++c) {
-      std::copy(before.begin(), before.end(), all_but.begin() + static_cast<long>(c) * words);
-      keepBoth(before.data(), column_bits.data() + c * static_cast<std::size_t>(words), words);
-    }
-    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
-    for (std::size_t c = ncol; c-- > 0;) {
-      keepBoth(all_but.data() + c * static_cast<std::size_t>(words), before.data(), words);
-      keepBoth(before.data(), column_bits.data() + c * static_cast<std::size_t>(words), words);
-    }
-  };
-  allBut();
+  std::vector<std::uint64_t*> all_but_of(ncol);
+  for (std::size_t c = 0; c < ncol; ++c) {
+    all_but_of[c] = all_but.data() + c * static_cast<std::size_t>(words);
+  }
+  long all_but_step = 0;
 
-  auto isMatched = [&](const Word& word) {
+  auto isMatched = [&](long sequence) {
     for (std::size_t c = 0; c < ncol; ++c) {
-      if ((accept[c] & (1u << codes[c][word.first])) == 0) return false;
+      if ((accept[c] & (1u << codes[c][sequence])) == 0) return false;
     }
     return true;
   };
+  // `grown` is `sets` outside the column being worked out.
+  std::vector<BaseSet> grown = sets;
+  auto patch = [&](std::size_t c, const BaseSet* column_sets_after) {
+    const TouchedColumn& t = touched[c];
+    for (int l = t.first; l <= t.last; ++l) {
+      grown[static_cast<std::size_t>(t.offset + l)] = column_sets_after[l];
+    }
+  };
   // What a word's completion does to one column depends only on the word's
   // code there and the column's sets: each step works it out once per
-  // column and code, and, for a candidate that changes that column alone,
-  // the sequences it gains, which every such candidate shares.
+  // column and code, with the codes it newly accepts there (of those the
+  // column holds) and, for a candidate that changes that column alone, the
+  // sequences it gains, which every such candidate shares.
   struct ColumnGrowth {
     long step = 0;          // the step it was worked out for; 0 for none
     bool possible = false;  // some codon of the code's residues has a preference
@@ -575,6 +760,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
     BaseSet grown[3] = {0, 0, 0};  // the column's sets after it, at t.first..t.last
     long twos = 0;                 // what it adds to the exponents of the degeneracy
     long threes = 0;
+    std::uint32_t fresh = 0;
     bool gain_known = false;
     long gain = 0;
   };
@@ -592,15 +778,12 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
     for (int l = 0; l < 3; ++l) g.grown[l] = static_cast<BaseSet>((packed >> (4 * l)) & 15u);
     g.twos = static_cast<long>((packed >> 16) & 15u) - 8;
     g.threes = static_cast<long>((packed >> 20) & 15u) - 8;
-    return g;
-  };
-  // `grown` is `sets` outside the columns a candidate changes.
-  std::vector<BaseSet> grown = sets;
-  auto patch = [&](std::size_t c, const BaseSet* column_sets) {
-    const TouchedColumn& t = touched[c];
-    for (int l = t.first; l <= t.last; ++l) {
-      grown[static_cast<std::size_t>(t.offset + l)] = column_sets[l];
+    if (g.changed) {
+      patch(c, g.grown);
+      g.fresh = accepted(touched[c], grown.data()) & ~accept[c] & present[c];
+      patch(c, sets.data() + touched[c].offset);
     }
+    return g;
   };
   // The growths of different codes of a column newly accept sets of codes
   // that share codes (a codon base joining a set lets in every residue it
@@ -609,32 +792,55 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
   std::vector<long> code_count(ncol * kCodes);
   std::vector<long> code_count_step(ncol * kCodes, 0);
   auto gainAlone = [&](std::size_t c, const ColumnGrowth& g) {
-    patch(c, g.grown);
-    const std::uint32_t fresh = accepted(touched[c], grown.data()) & ~accept[c];
-    patch(c, sets.data() + touched[c].offset);
-    const std::uint64_t* others = all_but.data() + c * static_cast<std::size_t>(words);
+    if (all_but_step != step) {
+      othersOfEach(column_sets.data(), all_but_of.data(), static_cast<int>(ncol), words);
+      all_but_step = step;
+    }
     long gain = 0;
-    for (std::uint32_t left = fresh & present[c]; left != 0; left &= left - 1) {
+    for (std::uint32_t left = g.fresh; left != 0; left &= left - 1) {
       const int residue = std::countr_zero(left);
       const std::size_t at = c * kCodes + static_cast<std::size_t>(residue);
       if (code_count_step[at] != step) {
-        code_count[at] = countInBoth(others, columns_.holding(touched[c].column, residue), words);
+        code_count[at] =
+            countInBoth(all_but_of[c], columns_.holding(touched[c].column, residue), words);
         code_count_step[at] = step;
       }
       gain += code_count[at];
     }
     return gain;
   };
+  // A candidate changing several columns matches the sequences that every
+  // column accepts, each changed one with its newly accepted codes: the
+  // union of its bits and those codes' in each column, counted in one pass.
+  std::vector<const std::uint64_t*> union_sets;
+  std::vector<int> union_starts;
 
-  std::vector<char> changed(ncol);
+  // The candidates in their order: the words of several sequences, then
+  // each other gap-free sequence in order (skipping those of the words
+  // before).
+  const std::uint8_t* gaps = gaps_.data();
+  const std::uint8_t* in_repeated = repeated_flags_.data();
   while (true) {
     bool found = false;
     long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
-    const Word* best_word = nullptr;
     int weighed = 0;
-    for (const Word& word : words_) {
-      if (weighed == kCoverageCandidates) break;
-      if (isMatched(word)) continue;
+    std::size_t next_repeated = 0;
+    long next_sequence = 0;
+    auto nextWord = [&](Word& word) {
+      if (next_repeated < repeated_.size()) {
+        word = repeated_[next_repeated++];
+        return true;
+      }
+      for (; next_sequence < nseq; ++next_sequence) {
+        if ((gaps[next_sequence] | in_repeated[next_sequence]) != 0) continue;
+        word = {next_sequence++, 1};
+        return true;
+      }
+      return false;
+    };
+    Word word{0, 0};
+    while (weighed < kCoverageCandidates && nextWord(word)) {
+      if (isMatched(word.first)) continue;
       ++weighed;
       bool possible = true;
       long new_twos = twos;
@@ -646,7 +852,6 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
         possible = g.possible;
         new_twos += g.twos;
         new_threes += g.threes;
-        changed[c] = g.changed ? 1 : 0;
         if (g.changed) {
           ++changes;
           last_changed = c;
@@ -663,17 +868,22 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
         }
         gain = g.gain;
       } else {
+        union_sets.clear();
+
+        union_starts.clear();
         for (std::size_t c = 0; c < ncol; ++c) {
-          if (changed[c] != 0) patch(c, growthOf(c, codes[c][word.first]).grown);
+          union_starts.push_back(static_cast<int>(union_sets.size()));
+          union_sets.push_back(column_sets[c]);
+          const ColumnGrowth& g = growthOf(c, codes[c][word.first]);
+          if (!g.changed) continue;
+          for (std::uint32_t left = g.fresh; left != 0; left &= left - 1) {
+            union_sets.push_back(columns_.holding(touched[c].column, std::countr_zero(left)));
+          }
         }
-        for (std::size_t c = 0; c < ncol; ++c) {
-          if (changed[c] == 0) continue;
-          std::uint64_t* bits = trial_bits.data() + c * static_cast<std::size_t>(words);
-          std::copy_n(column_bits.data() + c * static_cast<std::size_t>(words), words, bits);
-          fill(bits, c, accepted(touched[c], grown.data()), accept[c]);
-        }
-        gain = countMatched(changed) - matched;
-        grown = sets;
+        union_starts.push_back(static_cast<int>(union_sets.size()));
+        gain = countInAllUnions(union_sets.data(), union_starts.data(), static_cast<int>(ncol),
+                                words) -
+               matched;
       }
       const long a = new_twos - twos;
       const long b = new_threes - threes;
@@ -692,21 +902,19 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
         best_twos = new_twos;
         best_threes = new_threes;
         best_first = word.first;
-        best_word = &word;
       }
     }
     if (!found) break;
-    for (std::size_t c = 0; c < ncol; ++c) patch(c, growthOf(c, codes[c][best_word->first]).grown);
+    for (std::size_t c = 0; c < ncol; ++c) patch(c, growthOf(c, codes[c][best_first]).grown);
     sets = grown;
     twos = best_twos;
     threes = best_threes;
     for (std::size_t c = 0; c < ncol; ++c) {
       const std::uint32_t now = accepted(touched[c], sets.data());
-      fill(column_bits.data() + c * static_cast<std::size_t>(words), c, now, accept[c]);
+      fill(c, now, accept[c]);
       accept[c] = now;
     }
     matched += best_gain;
-    allBut();
     ++step;
   }
 

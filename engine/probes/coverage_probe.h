@@ -77,6 +77,16 @@ class CoverageProbeBuilder {
     std::uint32_t stamp = 0;  // the slot is taken when it is the table's stamp
   };
   void groupWords(const std::vector<TouchedColumn>& touched);
+  // The grouping of build(): only the words of more than one sequence are
+  // made (repeated_), since nearly every word of a large varied family is a
+  // single sequence's; every other gap-free sequence is a word of its own.
+  void groupRepeatedWords(const std::vector<TouchedColumn>& touched);
+  // Sets repeated_ (in the order of first sequences) and the flags of their
+  // sequences from the words of the listed_ sequences, by their packed keys.
+  void groupListed();
+  // groupListed() in a table of 2^bits slots; false when the words
+  // outnumber half of them.
+  bool insertListed(int bits);
   // build() and groupWords() by slices of the sequences on team_ (the
   // grouping in coverage_probe_slices.cpp).
   DegenerateProbe buildBySlices(long start, long length, std::uint64_t max_degeneracy,
@@ -162,6 +172,21 @@ class CoverageProbeBuilder {
   std::vector<std::uint64_t> trial_bits_;
   std::vector<std::uint64_t> all_but_;
   std::vector<std::uint64_t> before_;
+  // build()'s words of more than one sequence by decreasing count, then
+  // first sequence, and a flag for each sequence of them; repeated_keyed_ while they
+  // were grouped by the packed keys of the grouped columns, so that a window
+  // that only adds columns splits them without looking at the others (a
+  // word of one sequence stays one).
+  std::vector<Word> repeated_;
+  std::vector<std::uint8_t> repeated_flags_;
+  bool repeated_keyed_ = false;
+  // Two bits per hash of a key, set when a key falls there once and twice:
+  // only the sequences whose key's hash was met twice may share a word.
+  std::vector<std::uint64_t> hashed_once_;
+  std::vector<std::uint64_t> hashed_twice_;
+  std::vector<std::uint32_t> listed_;
+  std::vector<std::uint32_t> word_of_listed_;
+  std::vector<Word> listed_words_;
   // What groupWordsBySlices keeps from window to window: the gap-free
   // sequences' keys and numbers by part of the keys' hash, the count of the
   // word of several sequences each sequence is the first of (0 for none),
