@@ -315,6 +315,29 @@ void CoverageProbeBuilder::shiftKeys(long had, long dropped,
     }
     return;
   }
+  if (dropped == 0 && added == 1) {
+    // A column added, as at one window in three: no gap can leave.
+    const std::uint8_t* column = entering[0];
+    for (long i = 0; i < nseq; ++i) {
+      const std::uint8_t c = column[i];
+      keys[i] = keys[i] << 5 | c;
+      gaps[i] = static_cast<std::uint8_t>(gaps[i] + (c == kGapCode ? 1 : 0));
+    }
+    return;
+  }
+  if (dropped == 1 && added == 0) {
+    // A column dropped, as at another window in three.
+    const int top = static_cast<int>(5 * (had - 1));
+    for (long i = 0; i < nseq; ++i) {
+      const std::uint64_t key = keys[i];
+      const int was = gaps[i];
+      const int gap = was - (((key >> top) & 31u) == kGapCode ? 1 : 0);
+      keys[i] = key & mask;
+      if (was != 0 && gap == 0) revived_.push_back(i);
+      gaps[i] = static_cast<std::uint8_t>(gap);
+    }
+    return;
+  }
   for (long i = 0; i < nseq; ++i) {
     std::uint64_t key = keys[i];
     int gap = gaps[i];
@@ -491,14 +514,42 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   std::vector<const std::uint8_t*> codes;
   for (const TouchedColumn& t : touched) codes.push_back(columns_.codes(t.column));
   const long nseq = columns_.sequences();
+  auto listRepeated = [&] {
+    // By decreasing count, then first sequence: the words are put at their
+    // first sequences, so that a scan of the sequences takes them in that
+    // order, which a counting sort by count keeps among equal counts.
+    count_at_.resize(static_cast<std::size_t>(nseq), 0);
+    long most = 0;
+    std::size_t live = 0;
+    for (const Word& word : words_made_) {
+      if (word.count < 2) continue;
+      count_at_[static_cast<std::size_t>(word.first)] = static_cast<std::uint32_t>(word.count);
+      most = std::max(most, word.count);
+      ++live;
+    }
+    by_count_.assign(static_cast<std::size_t>(most) + 2, 0);
+    for (const Word& word : words_made_) {
+      if (word.count > 1) ++by_count_[static_cast<std::size_t>(most - word.count) + 1];
+    }
+    for (std::size_t k = 1; k < by_count_.size(); ++k) by_count_[k] += by_count_[k - 1];
+    repeated_.resize(live);
+    std::uint32_t* count_at = count_at_.data();
+    for (long i = 0; i < nseq && live > 0; ++i) {
+      const long count = count_at[i];
+      if (count == 0) continue;
+      count_at[i] = 0;
+      --live;
+      repeated_[static_cast<std::size_t>(by_count_[static_cast<std::size_t>(most - count)]++)] = {
+          i, count};
+    }
+  };
   if (codes.size() > kPackedColumns) {
     // Five bits hold a residue code; wider windows key their words by text.
     keyed_ = false;
-    repeated_keyed_ = false;
+    grouped_keyed_ = false;
     gaps_.assign(static_cast<std::size_t>(nseq), 0);
-    constexpr std::uint32_t kNoWord = ~std::uint32_t{0};
-    word_of_listed_.assign(static_cast<std::size_t>(nseq), kNoWord);
-    listed_words_.clear();
+    word_ids_.assign(static_cast<std::size_t>(nseq), kNoWord);
+    words_made_.clear();
     std::unordered_map<std::string, std::uint32_t> index;
     std::string key(codes.size(), '\0');
     for (long i = 0; i < nseq; ++i) {
@@ -512,23 +563,15 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
         continue;
       }
       const auto [it, fresh] =
-          index.try_emplace(key, static_cast<std::uint32_t>(listed_words_.size()));
-      if (fresh) listed_words_.push_back({i, 0});
-      ++listed_words_[it->second].count;
-      word_of_listed_[static_cast<std::size_t>(i)] = it->second;
+          index.try_emplace(key, static_cast<std::uint32_t>(words_made_.size()));
+      if (fresh) words_made_.push_back({i, 0});
+      ++words_made_[it->second].count;
+      word_ids_[static_cast<std::size_t>(i)] = it->second;
     }
-    repeated_.clear();
-    repeated_flags_.assign(static_cast<std::size_t>(nseq), 0);
-    for (long i = 0; i < nseq; ++i) {
-      const std::uint32_t w = word_of_listed_[static_cast<std::size_t>(i)];
-      if (w != kNoWord && listed_words_[w].count > 1)
-        repeated_flags_[static_cast<std::size_t>(i)] = 1;
+    for (std::uint32_t& id : word_ids_) {
+      if (id != kNoWord && words_made_[id].count < 2) id = kNoWord;
     }
-    for (const Word& word : listed_words_) {
-      if (word.count > 1) repeated_.push_back(word);
-    }
-    std::stable_sort(repeated_.begin(), repeated_.end(),
-                     [](const Word& a, const Word& b) { return a.count > b.count; });
+    listRepeated();
     return;
   }
   // A window one column on from the last keeps the keys of the columns
@@ -545,138 +588,165 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   }
   const std::uint64_t* keys = keys_.data();
   const std::uint8_t* gaps = gaps_.data();
-  // In a family of one conserved background most sequences share one word,
-  // that of the last window's word of most sequences as a rule: its
-  // sequences are counted apart, without a table. A key of gaps is never a
-  // word's, and ~0 no key of codes.
-  std::uint64_t hot_key = ~std::uint64_t{0};
-  if (repeated_keyed_ && !repeated_.empty()) {
-    const long top = repeated_.front().first;
-    if (gaps[top] == 0) hot_key = keys[top];
+  std::uint32_t* ids = nullptr;
+  if (!shifted || !grouped_keyed_ || added > 1) {
+    units_.resize(static_cast<std::size_t>(nseq));
+    std::size_t n = 0;
+    for (long i = 0; i < nseq; ++i) {
+      units_[n] = {keys[i], i, 1};
+      n += gaps[i] == 0 ? 1 : 0;
+    }
+    units_.resize(n);
+    groupUnits();
+    word_ids_.assign(static_cast<std::size_t>(nseq), kNoWord);
+    ids = word_ids_.data();
+    for (std::size_t u = 0; u < n; ++u) {
+      const std::uint32_t g = group_of_unit_[u];
+      if (g != kNoWord && unit_groups_[g].count > 1) ids[units_[u].first] = g;
+    }
+    std::swap(words_made_, unit_groups_);
+  } else {
+    ids = word_ids_.data();
+    if (dropped > 0) {
+      // Dropping columns merges words: those of the last window, each a
+      // unit under its key in the columns kept (the added code, if any,
+      // left out), with the gap-free sequences of no word of several.
+      const int below = static_cast<int>(5 * added);
+      units_.clear();
+      std::vector<std::uint32_t>& word_of_unit = members_;
+      word_of_unit.clear();
+      for (std::size_t w = 0; w < words_made_.size(); ++w) {
+        const Word& word = words_made_[w];
+        if (word.count < 2) continue;
+        units_.push_back({keys[word.first] >> below, word.first, word.count});
+        word_of_unit.push_back(static_cast<std::uint32_t>(w));
+      }
+      const std::size_t word_units = units_.size();
+      units_.resize(word_units + static_cast<std::size_t>(nseq));
+      std::size_t n = word_units;
+      for (long i = 0; i < nseq; ++i) {
+        units_[n] = {keys[i] >> below, i, 1};
+        n += gaps[i] == 0 && ids[i] == kNoWord ? 1 : 0;
+      }
+      units_.resize(n);
+      groupUnits();
+      // The old words' new numbers, with one more entry for none, so that
+      // each sequence's is looked up without a branch.
+      std::vector<std::uint32_t>& renumbered = split_slots_;
+      renumbered.assign(words_made_.size() + 1, kNoWord);
+      for (std::size_t u = 0; u < word_units; ++u) renumbered[word_of_unit[u]] = group_of_unit_[u];
+      const auto none = static_cast<std::uint32_t>(words_made_.size());
+      for (long i = 0; i < nseq; ++i) ids[i] = renumbered[std::min(ids[i], none)];
+      for (std::size_t u = word_units; u < n; ++u) {
+        const std::uint32_t g = group_of_unit_[u];
+        if (g != kNoWord && unit_groups_[g].count > 1) ids[units_[u].first] = g;
+      }
+      std::swap(words_made_, unit_groups_);
+    }
+    if (added == 1) splitWords();
   }
-  const bool refining = shifted && dropped == 0 && repeated_keyed_;
-  repeated_flags_.resize(static_cast<std::size_t>(nseq), 0);
-  std::uint8_t* flags = repeated_flags_.data();
-  // Up to two thirds of the sequences may be listed, in no order a branch
-  // could foresee: each is written, and kept by counting it.
-  listed_.resize(static_cast<std::size_t>(nseq));
+  listRepeated();
+  grouped_keyed_ = true;
+}
+
+void CoverageProbeBuilder::groupUnits() {
+  const std::size_t n = units_.size();
+  const Unit* units = units_.data();
+  // Units sharing a key share its hash: two passes over bit maps of the
+  // hashes, small enough for the fastest caches at ten thousand units,
+  // leave the few whose hash was met twice (and the words of several
+  // sequences, which are words whatever they meet) to a table.
+  const int bits = std::max(10, static_cast<int>(std::bit_width(n)) + 3);
+  const std::size_t map_words = std::size_t{1} << (bits - 6);
+  hashed_once_.assign(map_words, 0);
+  hashed_twice_.assign(map_words, 0);
+  std::uint64_t* once = hashed_once_.data();
+  std::uint64_t* twice = hashed_twice_.data();
+  for (std::size_t u = 0; u < n; ++u) {
+    const std::size_t h = slotOfKey(units[u].key, bits);
+    const std::uint64_t bit = std::uint64_t{1} << (h & 63);
+    twice[h >> 6] |= once[h >> 6] & bit;
+    once[h >> 6] |= bit;
+  }
+  // Many units may be listed, in no order a branch could foresee: each is
+  // written, and kept by counting it.
+  listed_.resize(n);
   std::uint32_t* listed = listed_.data();
   std::size_t count = 0;
-  long hot_count = 0;
-  long hot_first = nseq;
-  if (refining) {
-    // Columns only added: a word can only split, so the words of one
-    // sequence stay so, and a sequence can only gain a gap.
-    for (long i = 0; i < nseq; ++i) {
-      const bool hot = keys[i] == hot_key;
-      listed[count] = static_cast<std::uint32_t>(i);
-      count += (flags[i] != 0 && gaps[i] == 0 && !hot) ? 1u : 0u;
-      hot_count += hot ? 1 : 0;
-      hot_first = std::min(hot_first, hot ? i : nseq);
-      flags[i] = hot ? 1 : 0;
-    }
-  } else {
-    // Sequences sharing a word share the hash of its key: two passes over
-    // bit maps of the hashes, small enough for the fastest caches at ten
-    // thousand sequences, leave the few whose hash was met twice to be
-    // grouped by their keys.
-    const int bits =
-        std::max(10, static_cast<int>(std::bit_width(static_cast<unsigned long>(nseq))) + 3);
-    const std::size_t map_words = std::size_t{1} << (bits - 6);
-    hashed_once_.assign(map_words, 0);
-    hashed_twice_.assign(map_words, 0);
-    std::uint64_t* once = hashed_once_.data();
-    std::uint64_t* twice = hashed_twice_.data();
-    for (long i = 0; i < nseq; ++i) {
-      const std::size_t h = slotOfKey(keys[i], bits);
-      const bool hot = keys[i] == hot_key;
-      const std::uint64_t bit = gaps[i] == 0 && !hot ? std::uint64_t{1} << (h & 63) : 0;
-      twice[h >> 6] |= once[h >> 6] & bit;
-      once[h >> 6] |= bit;
-    }
-    for (long i = 0; i < nseq; ++i) {
-      const std::size_t h = slotOfKey(keys[i], bits);
-      const bool hot = keys[i] == hot_key;
-      listed[count] = static_cast<std::uint32_t>(i);
-      count += gaps[i] == 0 && !hot ? (twice[h >> 6] >> (h & 63)) & 1u : 0u;
-      hot_count += hot ? 1 : 0;
-      hot_first = std::min(hot_first, hot ? i : nseq);
-      flags[i] = hot ? 1 : 0;
-    }
+  for (std::size_t u = 0; u < n; ++u) {
+    const std::size_t h = slotOfKey(units[u].key, bits);
+    listed[count] = static_cast<std::uint32_t>(u);
+    count += (((twice[h >> 6] >> (h & 63)) & 1u) != 0 || units[u].count > 1) ? 1 : 0;
   }
-  listed_.resize(count);
-  groupListed();
-  if (hot_count > 1) {
-    repeated_.push_back({hot_first, hot_count});
-  } else if (hot_count == 1) {
-    flags[hot_first] = 0;
-  }
-  std::sort(repeated_.begin(), repeated_.end(), [](const Word& a, const Word& b) {
-    return a.count != b.count ? a.count > b.count : a.first < b.first;
-  });
-  repeated_keyed_ = true;
-}
-
-bool CoverageProbeBuilder::insertListed(int bits) {
-  const std::size_t n = listed_.size();
-  const std::size_t size = std::size_t{1} << bits;
-  const std::size_t most = size / 2;
+  group_of_unit_.assign(n, kNoWord);
+  unit_groups_.clear();
+  int table_bits = 4;
+  while ((std::size_t{1} << table_bits) < 2 * std::max<std::size_t>(count, 1)) ++table_bits;
+  const std::size_t size = std::size_t{1} << table_bits;
   const std::uint32_t stamp = freshSlots(size);
   Slot* slots = slots_.data();
-  const std::uint64_t* keys = keys_.data();
-  const std::uint32_t* listed = listed_.data();
-  listed_words_.clear();
-  word_of_listed_.resize(n);
-  std::uint32_t* word_of = word_of_listed_.data();
-  // In a family of one conserved background most listed sequences share
-  // one word: the word of most sequences so far is compared first.
-  constexpr std::uint32_t kNoWord = ~std::uint32_t{0};
-  std::uint64_t hot_key = 0;
-  std::uint32_t hot_word = kNoWord;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t i = listed[k];
-    const std::uint64_t key = keys[i];
-    if (key == hot_key && hot_word != kNoWord) {
-      ++listed_words_[hot_word].count;
-      word_of[k] = hot_word;
-      continue;
-    }
-    std::size_t at = slotOfKey(key, bits);
-    while (slots[at].stamp == stamp && slots[at].key != key) at = (at + 1) & (size - 1);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Unit& unit = units[listed[k]];
+    std::size_t at = slotOfKey(unit.key, table_bits);
+    while (slots[at].stamp == stamp && slots[at].key != unit.key) at = (at + 1) & (size - 1);
     Slot& slot = slots[at];
     if (slot.stamp != stamp) {
-      if (listed_words_.size() == most) return false;
-      slot = {key, static_cast<std::uint32_t>(listed_words_.size()), stamp};
-      listed_words_.push_back({static_cast<long>(i), 0});
+      slot = {unit.key, static_cast<std::uint32_t>(unit_groups_.size()), stamp};
+      unit_groups_.push_back({unit.first, 0});
     }
-    const long count = ++listed_words_[slot.word].count;
-    word_of[k] = slot.word;
-    if (hot_word == kNoWord || count > listed_words_[hot_word].count) {
-      hot_key = key;
-      hot_word = slot.word;
-    }
+    Word& group = unit_groups_[slot.word];
+    group.count += unit.count;
+    group.first = std::min(group.first, unit.first);
+    group_of_unit_[listed[k]] = slot.word;
   }
-  return true;
 }
 
-void CoverageProbeBuilder::groupListed() {
-  // Most listed sequences share a few hundred words: a table sized for
-  // twice the words of the last grouping (at most half full, grown when
-  // they outnumber it; a window that adds a column may split every word in
-  // two) stays in the fastest caches, where one sized for the sequences
-  // would not.
-  const std::size_t n = listed_.size();
-  int bits = 4;
-  while ((std::size_t{1} << bits) < 4 * std::max<std::size_t>(listed_words_.size(), 1)) ++bits;
-  while (!insertListed(bits)) ++bits;
-  repeated_.clear();
-  std::uint8_t* flags = repeated_flags_.data();
-  for (std::size_t k = 0; k < n; ++k) {
-    if (listed_words_[word_of_listed_[k]].count > 1) flags[listed_[k]] = 1;
+void CoverageProbeBuilder::splitWords() {
+  // A word of the last window splits by the code of the added column: the
+  // pair of its number and that code numbers the new word directly, and
+  // taking the sequences in order makes each new word's first its least.
+  const long nseq = columns_.sequences();
+  const std::uint64_t* keys = keys_.data();
+  const std::uint8_t* gaps = gaps_.data();
+  std::uint32_t* ids = word_ids_.data();
+  constexpr std::size_t kCodes = 32;
+  if (split_.size() < words_made_.size() * kCodes) {
+    split_.resize(words_made_.size() * kCodes, kNoWord);
   }
-  for (const Word& word : listed_words_) {
-    if (word.count > 1) repeated_.push_back(word);
+  members_.resize(static_cast<std::size_t>(nseq));
+  std::uint32_t* members = members_.data();
+  std::size_t m = 0;
+  for (long i = 0; i < nseq; ++i) {
+    members[m] = static_cast<std::uint32_t>(i);
+    m += ids[i] != kNoWord ? 1 : 0;
   }
+  split_words_.clear();
+  std::vector<std::uint32_t>& taken = split_slots_;
+  taken.clear();
+  std::uint32_t* split = split_.data();
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::uint32_t i = members[k];
+    if (gaps[i] != 0) {
+      ids[i] = kNoWord;
+      continue;
+    }
+    const std::size_t at = ids[i] * kCodes + (keys[i] & 31u);
+    std::uint32_t word = split[at];
+    if (word == kNoWord) {
+      word = static_cast<std::uint32_t>(split_words_.size());
+      split[at] = word;
+      taken.push_back(static_cast<std::uint32_t>(at));
+      split_words_.push_back({static_cast<long>(i), 0});
+    }
+    ++split_words_[word].count;
+    ids[i] = word;
+  }
+  for (const std::uint32_t at : taken) split[at] = kNoWord;
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::uint32_t i = members[k];
+    if (ids[i] != kNoWord && split_words_[ids[i]].count < 2) ids[i] = kNoWord;
+  }
+  std::swap(words_made_, split_words_);
 }
 
 DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64_t max_degeneracy,
@@ -819,7 +889,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
   // each other gap-free sequence in order (skipping those of the words
   // before).
   const std::uint8_t* gaps = gaps_.data();
-  const std::uint8_t* in_repeated = repeated_flags_.data();
+  const std::uint32_t* word_ids = word_ids_.data();
   while (true) {
     bool found = false;
     long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
@@ -832,7 +902,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
         return true;
       }
       for (; next_sequence < nseq; ++next_sequence) {
-        if ((gaps[next_sequence] | in_repeated[next_sequence]) != 0) continue;
+        if (gaps[next_sequence] != 0 || word_ids[next_sequence] != kNoWord) continue;
         word = {next_sequence++, 1};
         return true;
       }

@@ -78,15 +78,26 @@ class CoverageProbeBuilder {
   };
   void groupWords(const std::vector<TouchedColumn>& touched);
   // The grouping of build(): only the words of more than one sequence are
-  // made (repeated_), since nearly every word of a large varied family is a
-  // single sequence's; every other gap-free sequence is a word of its own.
+  // made (repeated_), since most sequences of a large varied family hold a
+  // word of their own; every other gap-free sequence is a word of its own.
   void groupRepeatedWords(const std::vector<TouchedColumn>& touched);
-  // Sets repeated_ (in the order of first sequences) and the flags of their
-  // sequences from the words of the listed_ sequences, by their packed keys.
-  void groupListed();
-  // groupListed() in a table of 2^bits slots; false when the words
-  // outnumber half of them.
-  bool insertListed(int bits);
+  // A part of a grouping: a word of the last window (or a sequence) and its
+  // key in the columns kept.
+  struct Unit {
+    std::uint64_t key;
+    long first;
+    long count;
+  };
+  // Groups units_ by key into unit_groups_ (first the least, counts summed):
+  // group_of_unit_ is each one's group, kNoWord for a unit of one sequence
+  // whose key no other unit may share.
+  void groupUnits();
+  // Sets word_ids_ and words_made_ from units_ of one sequence each.
+  void groupSequenceUnits();
+  // Splits words_made_ by the code of the column just added (the lowest five
+  // bits of the keys), dropping sequences that took a gap.
+  void splitWords();
+  static constexpr std::uint32_t kNoWord = ~std::uint32_t{0};
   // build() and groupWords() by slices of the sequences on team_ (the
   // grouping in coverage_probe_slices.cpp).
   DegenerateProbe buildBySlices(long start, long length, std::uint64_t max_degeneracy,
@@ -173,20 +184,28 @@ class CoverageProbeBuilder {
   std::vector<std::uint64_t> all_but_;
   std::vector<std::uint64_t> before_;
   // build()'s words of more than one sequence by decreasing count, then
-  // first sequence, and a flag for each sequence of them; repeated_keyed_ while they
-  // were grouped by the packed keys of the grouped columns, so that a window
-  // that only adds columns splits them without looking at the others (a
-  // word of one sequence stays one).
+  // first sequence. While grouped_keyed_, words_made_ are the words of the
+  // grouped columns' packed keys (those of fewer than two sequences left
+  // dead) and word_ids_ each sequence's among them (kNoWord for none):
+  // the next window one column on merges or splits them rather than
+  // grouping every sequence again.
   std::vector<Word> repeated_;
-  std::vector<std::uint8_t> repeated_flags_;
-  bool repeated_keyed_ = false;
+  std::vector<Word> words_made_;
+  std::vector<std::uint32_t> word_ids_;
+  bool grouped_keyed_ = false;
+  std::vector<Unit> units_;
+  std::vector<std::uint32_t> group_of_unit_;
+  std::vector<Word> unit_groups_;
   // Two bits per hash of a key, set when a key falls there once and twice:
-  // only the sequences whose key's hash was met twice may share a word.
+  // only the units whose key's hash was met twice may share a word.
   std::vector<std::uint64_t> hashed_once_;
   std::vector<std::uint64_t> hashed_twice_;
   std::vector<std::uint32_t> listed_;
-  std::vector<std::uint32_t> word_of_listed_;
-  std::vector<Word> listed_words_;
+  std::vector<std::uint32_t> members_;
+  std::vector<std::uint32_t> split_;
+  std::vector<std::uint32_t> split_slots_;
+  std::vector<Word> split_words_;
+  std::vector<std::uint32_t> count_at_;  // 0 but while the words are ordered
   // What groupWordsBySlices keeps from window to window: the gap-free
   // sequences' keys and numbers by part of the keys' hash, the count of the
   // word of several sequences each sequence is the first of (0 for none),
