@@ -514,16 +514,14 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   std::vector<const std::uint8_t*> codes;
   for (const TouchedColumn& t : touched) codes.push_back(columns_.codes(t.column));
   const long nseq = columns_.sequences();
+  // words_made_ are in the order of their first sequences (each grouping
+  // below takes the sequences in order), which a counting sort by
+  // decreasing count keeps among equal counts.
   auto listRepeated = [&] {
-    // By decreasing count, then first sequence: the words are put at their
-    // first sequences, so that a scan of the sequences takes them in that
-    // order, which a counting sort by count keeps among equal counts.
-    count_at_.resize(static_cast<std::size_t>(nseq), 0);
     long most = 0;
     std::size_t live = 0;
     for (const Word& word : words_made_) {
       if (word.count < 2) continue;
-      count_at_[static_cast<std::size_t>(word.first)] = static_cast<std::uint32_t>(word.count);
       most = std::max(most, word.count);
       ++live;
     }
@@ -533,14 +531,10 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
     }
     for (std::size_t k = 1; k < by_count_.size(); ++k) by_count_[k] += by_count_[k - 1];
     repeated_.resize(live);
-    std::uint32_t* count_at = count_at_.data();
-    for (long i = 0; i < nseq && live > 0; ++i) {
-      const long count = count_at[i];
-      if (count == 0) continue;
-      count_at[i] = 0;
-      --live;
-      repeated_[static_cast<std::size_t>(by_count_[static_cast<std::size_t>(most - count)]++)] = {
-          i, count};
+    for (const Word& word : words_made_) {
+      if (word.count < 2) continue;
+      repeated_[static_cast<std::size_t>(
+          by_count_[static_cast<std::size_t>(most - word.count)]++)] = word;
     }
   };
   if (codes.size() > kPackedColumns) {
@@ -590,19 +584,18 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   const std::uint8_t* gaps = gaps_.data();
   std::uint32_t* ids = nullptr;
   if (!shifted || !grouped_keyed_ || added > 1) {
-    units_.resize(static_cast<std::size_t>(nseq));
+    Unit* units = units_.room(static_cast<std::size_t>(nseq));
     std::size_t n = 0;
     for (long i = 0; i < nseq; ++i) {
-      units_[n] = {keys[i], i, 1};
+      units[n] = {keys[i], i, 1};
       n += gaps[i] == 0 ? 1 : 0;
     }
-    units_.resize(n);
-    groupUnits();
+    groupUnits(n);
     word_ids_.assign(static_cast<std::size_t>(nseq), kNoWord);
     ids = word_ids_.data();
     for (std::size_t u = 0; u < n; ++u) {
       const std::uint32_t g = group_of_unit_[u];
-      if (g != kNoWord && unit_groups_[g].count > 1) ids[units_[u].first] = g;
+      if (g != kNoWord && unit_groups_[g].count > 1) ids[units[u].first] = g;
     }
     std::swap(words_made_, unit_groups_);
   } else {
@@ -610,36 +603,40 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
     if (dropped > 0) {
       // Dropping columns merges words: those of the last window, each a
       // unit under its key in the columns kept (the added code, if any,
-      // left out), with the gap-free sequences of no word of several.
+      // left out) at its first sequence, with the gap-free sequences of no
+      // word of several, all in the order of the sequences. A last entry of
+      // no sequence stands for no word, so that each sequence's is looked
+      // up without a branch.
       const int below = static_cast<int>(5 * added);
-      units_.clear();
-      std::vector<std::uint32_t>& word_of_unit = members_;
-      word_of_unit.clear();
-      for (std::size_t w = 0; w < words_made_.size(); ++w) {
-        const Word& word = words_made_[w];
-        if (word.count < 2) continue;
-        units_.push_back({keys[word.first] >> below, word.first, word.count});
-        word_of_unit.push_back(static_cast<std::uint32_t>(w));
-      }
-      const std::size_t word_units = units_.size();
-      units_.resize(word_units + static_cast<std::size_t>(nseq));
-      std::size_t n = word_units;
-      for (long i = 0; i < nseq; ++i) {
-        units_[n] = {keys[i] >> below, i, 1};
-        n += gaps[i] == 0 && ids[i] == kNoWord ? 1 : 0;
-      }
-      units_.resize(n);
-      groupUnits();
-      // The old words' new numbers, with one more entry for none, so that
-      // each sequence's is looked up without a branch.
-      std::vector<std::uint32_t>& renumbered = split_slots_;
-      renumbered.assign(words_made_.size() + 1, kNoWord);
-      for (std::size_t u = 0; u < word_units; ++u) renumbered[word_of_unit[u]] = group_of_unit_[u];
       const auto none = static_cast<std::uint32_t>(words_made_.size());
+      words_made_.push_back({-1, 0});
+      const Word* old = words_made_.data();
+      Unit* units = units_.room(static_cast<std::size_t>(nseq));
+      std::uint32_t* word_of_unit = word_of_unit_.room(static_cast<std::size_t>(nseq));
+      std::size_t n = 0;
+      for (long i = 0; i < nseq; ++i) {
+        const std::uint32_t id = std::min(ids[i], none);
+        const Word& word = old[id];
+        const bool opens = word.first == i && word.count > 1;
+        const bool single = gaps[i] == 0 && word.count < 2;
+        units[n] = {keys[i] >> below, i, opens ? word.count : 1};
+        word_of_unit[n] = opens ? id : kNoWord;
+        n += opens || single ? 1 : 0;
+      }
+      groupUnits(n);
+      // The old words' new numbers (none for the last entry and the dead
+      // words), then the singles that joined a word.
+      std::vector<std::uint32_t>& renumbered = split_slots_;
+      renumbered.assign(words_made_.size(), kNoWord);
+      for (std::size_t u = 0; u < n; ++u) {
+        if (word_of_unit[u] != kNoWord) renumbered[word_of_unit[u]] = group_of_unit_[u];
+      }
       for (long i = 0; i < nseq; ++i) ids[i] = renumbered[std::min(ids[i], none)];
-      for (std::size_t u = word_units; u < n; ++u) {
+      for (std::size_t u = 0; u < n; ++u) {
         const std::uint32_t g = group_of_unit_[u];
-        if (g != kNoWord && unit_groups_[g].count > 1) ids[units_[u].first] = g;
+        if (word_of_unit[u] == kNoWord && g != kNoWord && unit_groups_[g].count > 1) {
+          ids[units[u].first] = g;
+        }
       }
       std::swap(words_made_, unit_groups_);
     }
@@ -649,9 +646,8 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   grouped_keyed_ = true;
 }
 
-void CoverageProbeBuilder::groupUnits() {
-  const std::size_t n = units_.size();
-  const Unit* units = units_.data();
+void CoverageProbeBuilder::groupUnits(std::size_t n) {
+  const Unit* units = units_.data.get();
   // Units sharing a key share its hash: two passes over bit maps of the
   // hashes, small enough for the fastest caches at ten thousand units,
   // leave the few whose hash was met twice (and the words of several
@@ -742,10 +738,6 @@ void CoverageProbeBuilder::splitWords() {
     ids[i] = word;
   }
   for (const std::uint32_t at : taken) split[at] = kNoWord;
-  for (std::size_t k = 0; k < m; ++k) {
-    const std::uint32_t i = members[k];
-    if (ids[i] != kNoWord && split_words_[ids[i]].count < 2) ids[i] = kNoWord;
-  }
   std::swap(words_made_, split_words_);
 }
 
@@ -819,29 +811,32 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
     }
   };
   // What a word's completion does to one column depends only on the word's
-  // code there and the column's sets: each step works it out once per
-  // column and code, with the codes it newly accepts there (of those the
-  // column holds) and, for a candidate that changes that column alone, the
-  // sequences it gains, which every such candidate shares.
+  // code there and the column's sets: it is worked out once per column and
+  // code while the column's sets stay as they are (a step changes few
+  // columns), with the codes it newly accepts there (of those the column
+  // holds); and, each step, for a candidate that changes that column alone,
+  // the sequences it gains, which every such candidate shares.
   struct ColumnGrowth {
-    long step = 0;          // the step it was worked out for; 0 for none
+    long version = 0;       // the column's version it was worked out for; 0 for none
     bool possible = false;  // some codon of the code's residues has a preference
     bool changed = false;
     BaseSet grown[3] = {0, 0, 0};  // the column's sets after it, at t.first..t.last
     long twos = 0;                 // what it adds to the exponents of the degeneracy
     long threes = 0;
     std::uint32_t fresh = 0;
-    bool gain_known = false;
+    long gain_step = 0;  // the step its gain was counted at; 0 for none
     long gain = 0;
   };
   constexpr std::size_t kCodes = 32;  // five bits hold a residue code
   std::vector<ColumnGrowth> growth(ncol * kCodes);
   long step = 1;
+  // The step each column's sets last changed at.
+  std::vector<long> version(ncol, 1);
   auto growthOf = [&](std::size_t c, int residue_code) -> ColumnGrowth& {
     ColumnGrowth& g = growth[c * kCodes + static_cast<std::size_t>(residue_code)];
-    if (g.step == step) return g;
+    if (g.version == version[c]) return g;
     g = ColumnGrowth{};
-    g.step = step;
+    g.version = version[c];
     const std::uint32_t packed = growthOfCode(touched[c], sets.data(), residue_code);
     g.possible = (packed & kGrowthPossible) != 0;
     g.changed = (packed & kGrowthChanged) != 0;
@@ -890,6 +885,7 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
   // before).
   const std::uint8_t* gaps = gaps_.data();
   const std::uint32_t* word_ids = word_ids_.data();
+  const Word* words_made = words_made_.data();
   while (true) {
     bool found = false;
     long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
@@ -902,7 +898,8 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
         return true;
       }
       for (; next_sequence < nseq; ++next_sequence) {
-        if (gaps[next_sequence] != 0 || word_ids[next_sequence] != kNoWord) continue;
+        const std::uint32_t id = word_ids[next_sequence];
+        if (gaps[next_sequence] != 0 || (id != kNoWord && words_made[id].count > 1)) continue;
         word = {next_sequence++, 1};
         return true;
       }
@@ -932,9 +929,9 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
       long gain = 0;
       if (changes == 1) {
         ColumnGrowth& g = growthOf(last_changed, codes[last_changed][word.first]);
-        if (!g.gain_known) {
+        if (g.gain_step != step) {
           g.gain = gainAlone(last_changed, g);
-          g.gain_known = true;
+          g.gain_step = step;
         }
         gain = g.gain;
       } else {
@@ -975,17 +972,23 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
       }
     }
     if (!found) break;
-    for (std::size_t c = 0; c < ncol; ++c) patch(c, growthOf(c, codes[c][best_first]).grown);
+    ++step;
+    for (std::size_t c = 0; c < ncol; ++c) {
+      const ColumnGrowth& g = growthOf(c, codes[c][best_first]);
+      if (!g.changed) continue;
+      patch(c, g.grown);
+      version[c] = step;
+    }
     sets = grown;
     twos = best_twos;
     threes = best_threes;
     for (std::size_t c = 0; c < ncol; ++c) {
+      if (version[c] != step) continue;
       const std::uint32_t now = accepted(touched[c], sets.data());
       fill(c, now, accept[c]);
       accept[c] = now;
     }
     matched += best_gain;
-    ++step;
   }
 
   DegenerateProbe probe;

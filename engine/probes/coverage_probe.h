@@ -88,10 +88,11 @@ class CoverageProbeBuilder {
     long first;
     long count;
   };
-  // Groups units_ by key into unit_groups_ (first the least, counts summed):
-  // group_of_unit_ is each one's group, kNoWord for a unit of one sequence
-  // whose key no other unit may share.
-  void groupUnits();
+  // Groups the first `count` units_ (in the order of their first
+  // sequences) by key into unit_groups_ (first the least, counts summed, in
+  // that order): group_of_unit_ is each one's group, kNoWord for a unit of
+  // one sequence whose key no other unit may share.
+  void groupUnits(std::size_t count);
   // Sets word_ids_ and words_made_ from units_ of one sequence each.
   void groupSequenceUnits();
   // Splits words_made_ by the code of the column just added (the lowest five
@@ -185,15 +186,17 @@ class CoverageProbeBuilder {
   std::vector<std::uint64_t> before_;
   // build()'s words of more than one sequence by decreasing count, then
   // first sequence. While grouped_keyed_, words_made_ are the words of the
-  // grouped columns' packed keys (those of fewer than two sequences left
-  // dead) and word_ids_ each sequence's among them (kNoWord for none):
+  // grouped columns' packed keys in the order of their first sequences
+  // (those of fewer than two sequences left dead, their sequences words of
+  // their own) and word_ids_ each sequence's among them (kNoWord for none):
   // the next window one column on merges or splits them rather than
   // grouping every sequence again.
   std::vector<Word> repeated_;
   std::vector<Word> words_made_;
   std::vector<std::uint32_t> word_ids_;
   bool grouped_keyed_ = false;
-  std::vector<Unit> units_;
+  Room<Unit> units_;
+  Room<std::uint32_t> word_of_unit_;
   std::vector<std::uint32_t> group_of_unit_;
   std::vector<Word> unit_groups_;
   // Two bits per hash of a key, set when a key falls there once and twice:
@@ -205,7 +208,6 @@ class CoverageProbeBuilder {
   std::vector<std::uint32_t> split_;
   std::vector<std::uint32_t> split_slots_;
   std::vector<Word> split_words_;
-  std::vector<std::uint32_t> count_at_;  // 0 but while the words are ordered
   // What groupWordsBySlices keeps from window to window: the gap-free
   // sequences' keys and numbers by part of the keys' hash, the count of the
   // word of several sequences each sequence is the first of (0 for none),
