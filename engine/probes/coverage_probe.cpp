@@ -915,7 +915,11 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
       std::size_t changes = 0;
       std::size_t last_changed = 0;
       for (std::size_t c = 0; possible && c < ncol; ++c) {
-        const ColumnGrowth& g = growthOf(c, codes[c][word.first]);
+        // A column that accepts the word's code already completes it with
+        // a codon agreeing with its sets, which changes nothing.
+        const int held = codes[c][word.first];
+        if ((accept[c] & (1u << held)) != 0) continue;
+        const ColumnGrowth& g = growthOf(c, held);
         possible = g.possible;
         new_twos += g.twos;
         new_threes += g.threes;
