@@ -181,9 +181,7 @@ class CoverageProbeBuilder {
   std::uint32_t stamp_ = 0;
   // Bit sets over the sequences, per touched column, of build().
   std::vector<std::uint64_t> column_bits_;
-  std::vector<std::uint64_t> trial_bits_;
   std::vector<std::uint64_t> all_but_;
-  std::vector<std::uint64_t> before_;
   // build()'s words of more than one sequence by decreasing count, then
   // first sequence. While grouped_keyed_, words_made_ are the words of the
   // grouped columns' packed keys in the order of their first sequences
