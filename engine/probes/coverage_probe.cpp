@@ -541,6 +541,7 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
     // Five bits hold a residue code; wider windows key their words by text.
     keyed_ = false;
     grouped_keyed_ = false;
+    renumbering_ = false;
     gaps_.assign(static_cast<std::size_t>(nseq), 0);
     word_ids_.assign(static_cast<std::size_t>(nseq), kNoWord);
     words_made_.clear();
@@ -575,15 +576,20 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   const long had = before_last - before_first + 1;
   const long dropped = first - before_first;
   const long added = last - before_last;
-  if (shifted) {
+  const bool carried = shifted && grouped_keyed_ && added <= 1;
+  // A column dropped alone, or added alone, is taken in by the pass that
+  // merges or splits the words.
+  const bool fused = carried && dropped + added == 1;
+  if (shifted && !fused) {
     shiftKeys(had, dropped, codes, added);
-  } else {
+  } else if (!shifted) {
     packKeys(codes);
   }
-  const std::uint64_t* keys = keys_.data();
-  const std::uint8_t* gaps = gaps_.data();
+  std::uint64_t* keys = keys_.data();
+  std::uint8_t* gaps = gaps_.data();
   std::uint32_t* ids = nullptr;
-  if (!shifted || !grouped_keyed_ || added > 1) {
+  if (!carried) {
+    renumbering_ = false;
     Unit* units = units_.room(static_cast<std::size_t>(nseq));
     std::size_t n = 0;
     for (long i = 0; i < nseq; ++i) {
@@ -607,6 +613,7 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
       // word of several, all in the order of the sequences. A last entry of
       // no sequence stands for no word, so that each sequence's is looked
       // up without a branch.
+      if (renumbering_) resolveIds();
       const int below = static_cast<int>(5 * added);
       const auto none = static_cast<std::uint32_t>(words_made_.size());
       words_made_.push_back({-1, 0});
@@ -614,33 +621,49 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
       Unit* units = units_.room(static_cast<std::size_t>(nseq));
       std::uint32_t* word_of_unit = word_of_unit_.room(static_cast<std::size_t>(nseq));
       std::size_t n = 0;
-      for (long i = 0; i < nseq; ++i) {
+      auto take = [&](long i, std::uint64_t key, int gap) {
         const std::uint32_t id = std::min(ids[i], none);
         const Word& word = old[id];
         const bool opens = word.first == i && word.count > 1;
-        const bool single = gaps[i] == 0 && word.count < 2;
-        units[n] = {keys[i] >> below, i, opens ? word.count : 1};
+        const bool single = gap == 0 && word.count < 2;
+        units[n] = {key >> below, i, opens ? word.count : 1};
         word_of_unit[n] = opens ? id : kNoWord;
         n += opens || single ? 1 : 0;
+      };
+      if (fused) {
+        // One column dropped: the top field of each key leaves.
+        const int top = static_cast<int>(5 * (had - 1));
+        const std::uint64_t mask = (std::uint64_t{1} << top) - 1;
+        for (long i = 0; i < nseq; ++i) {
+          const std::uint64_t key = keys[i];
+          const int gap = gaps[i] - (((key >> top) & 31u) == kGapCode ? 1 : 0);
+          keys[i] = key & mask;
+          gaps[i] = static_cast<std::uint8_t>(gap);
+          take(i, key & mask, gap);
+        }
+      } else {
+        for (long i = 0; i < nseq; ++i) take(i, keys[i], gaps[i]);
       }
       groupUnits(n);
-      // The old words' new numbers (none for the last entry and the dead
-      // words), then the singles that joined a word.
-      std::vector<std::uint32_t>& renumbered = split_slots_;
-      renumbered.assign(words_made_.size(), kNoWord);
-      for (std::size_t u = 0; u < n; ++u) {
-        if (word_of_unit[u] != kNoWord) renumbered[word_of_unit[u]] = group_of_unit_[u];
-      }
-      for (long i = 0; i < nseq; ++i) ids[i] = renumbered[std::min(ids[i], none)];
+      // Each sequence's new word is looked up from its old one when next
+      // needed, through renumbered_: the old words' new numbers (none for
+      // the dead ones), then those of the singles that joined a word (each
+      // given a number past the old words'), then none.
+      renumbered_.assign(words_made_.size() - 1, kNoWord);
       for (std::size_t u = 0; u < n; ++u) {
         const std::uint32_t g = group_of_unit_[u];
-        if (word_of_unit[u] == kNoWord && g != kNoWord && unit_groups_[g].count > 1) {
-          ids[units[u].first] = g;
+        if (word_of_unit[u] != kNoWord) {
+          renumbered_[word_of_unit[u]] = g;
+        } else if (g != kNoWord && unit_groups_[g].count > 1) {
+          ids[units[u].first] = static_cast<std::uint32_t>(renumbered_.size());
+          renumbered_.push_back(g);
         }
       }
+      renumbered_.push_back(kNoWord);
+      renumbering_ = true;
       std::swap(words_made_, unit_groups_);
     }
-    if (added == 1) splitWords();
+    if (added == 1) splitWords(fused ? codes.back() : nullptr);
   }
   listRepeated();
   grouped_keyed_ = true;
@@ -697,25 +720,46 @@ void CoverageProbeBuilder::groupUnits(std::size_t n) {
   }
 }
 
-void CoverageProbeBuilder::splitWords() {
+void CoverageProbeBuilder::resolveIds() {
+  const long nseq = columns_.sequences();
+  std::uint32_t* ids = word_ids_.data();
+  const std::uint32_t* renumbered = renumbered_.data();
+  const auto last = static_cast<std::uint32_t>(renumbered_.size() - 1);
+  for (long i = 0; i < nseq; ++i) ids[i] = renumbered[std::min(ids[i], last)];
+  renumbering_ = false;
+}
+
+void CoverageProbeBuilder::splitWords(const std::uint8_t* added) {
   // A word of the last window splits by the code of the added column: the
   // pair of its number and that code numbers the new word directly, and
   // taking the sequences in order makes each new word's first its least.
   const long nseq = columns_.sequences();
-  const std::uint64_t* keys = keys_.data();
-  const std::uint8_t* gaps = gaps_.data();
+  std::uint64_t* keys = keys_.data();
+  std::uint8_t* gaps = gaps_.data();
   std::uint32_t* ids = word_ids_.data();
   constexpr std::size_t kCodes = 32;
   if (split_.size() < words_made_.size() * kCodes) {
     split_.resize(words_made_.size() * kCodes, kNoWord);
   }
+  // The sequences of words, in order, each with its word's number; the
+  // keys take in the added column here when asked to.
   members_.resize(static_cast<std::size_t>(nseq));
   std::uint32_t* members = members_.data();
   std::size_t m = 0;
+  const std::uint32_t* renumbered = renumbering_ ? renumbered_.data() : nullptr;
+  const auto last = static_cast<std::uint32_t>(renumbering_ ? renumbered_.size() - 1 : 0);
   for (long i = 0; i < nseq; ++i) {
+    if (added != nullptr) {
+      const std::uint8_t c = added[i];
+      keys[i] = keys[i] << 5 | c;
+      gaps[i] = static_cast<std::uint8_t>(gaps[i] + (c == kGapCode ? 1 : 0));
+    }
+    const std::uint32_t id = renumbered != nullptr ? renumbered[std::min(ids[i], last)] : ids[i];
+    ids[i] = id;
     members[m] = static_cast<std::uint32_t>(i);
-    m += ids[i] != kNoWord ? 1 : 0;
+    m += id != kNoWord ? 1 : 0;
   }
+  renumbering_ = false;
   split_words_.clear();
   std::vector<std::uint32_t>& taken = split_slots_;
   taken.clear();
@@ -886,6 +930,9 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
   const std::uint8_t* gaps = gaps_.data();
   const std::uint32_t* word_ids = word_ids_.data();
   const Word* words_made = words_made_.data();
+  const std::uint32_t* renumbered = renumbering_ ? renumbered_.data() : nullptr;
+  const auto renumbered_last =
+      static_cast<std::uint32_t>(renumbering_ ? renumbered_.size() - 1 : 0);
   while (true) {
     bool found = false;
     long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
@@ -898,7 +945,8 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
         return true;
       }
       for (; next_sequence < nseq; ++next_sequence) {
-        const std::uint32_t id = word_ids[next_sequence];
+        std::uint32_t id = word_ids[next_sequence];
+        if (renumbered != nullptr) id = renumbered[std::min(id, renumbered_last)];
         if (gaps[next_sequence] != 0 || (id != kNoWord && words_made[id].count > 1)) continue;
         word = {next_sequence++, 1};
         return true;

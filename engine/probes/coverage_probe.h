@@ -96,8 +96,11 @@ class CoverageProbeBuilder {
   // Sets word_ids_ and words_made_ from units_ of one sequence each.
   void groupSequenceUnits();
   // Splits words_made_ by the code of the column just added (the lowest five
-  // bits of the keys), dropping sequences that took a gap.
-  void splitWords();
+  // bits of the keys), dropping sequences that took a gap; with `added`, the
+  // keys and gaps take in that column (its codes) first.
+  void splitWords(const std::uint8_t* added);
+  // Sets word_ids_ to the words they were renumbered to.
+  void resolveIds();
   static constexpr std::uint32_t kNoWord = ~std::uint32_t{0};
   // build() and groupWords() by slices of the sequences on team_ (the
   // grouping in coverage_probe_slices.cpp).
@@ -192,6 +195,11 @@ class CoverageProbeBuilder {
   std::vector<Word> repeated_;
   std::vector<Word> words_made_;
   std::vector<std::uint32_t> word_ids_;
+  // While renumbering_, a sequence's word is renumbered_[min(id, its last
+  // entry)] for its word_ids_ entry `id`: the pass that merged the words
+  // leaves the sequences to the next pass over them.
+  std::vector<std::uint32_t> renumbered_;
+  bool renumbering_ = false;
   bool grouped_keyed_ = false;
   Room<Unit> units_;
   Room<std::uint32_t> word_of_unit_;
