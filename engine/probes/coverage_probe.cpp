@@ -507,6 +507,22 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   const long first = touched.front().column;
   const long last = touched.back().column;
   if (first == grouped_first_ && last == grouped_last_) return;
+  // Only a window that drops columns, or adds one, carries the last
+  // window's words over. The others (the first, and the primers' cores
+  // place by place, which drop and add a column at once, of four columns
+  // whose words repeat often) are grouped into all their words by one
+  // table, as groupWords() does, which costs less there than merging and
+  // splitting and keeps no more room.
+  const bool moved_on = keyed_ && first >= grouped_first_ && first <= grouped_last_ + 1 &&
+                        last >= grouped_last_ && (first == grouped_first_ || last == grouped_last_);
+  if (touched.size() <= kPackedColumns && !moved_on) {
+    groupWords(touched);
+    all_words_ = true;
+    grouped_keyed_ = false;
+    renumbering_ = false;
+    return;
+  }
+  all_words_ = false;
   const long before_first = grouped_first_;
   const long before_last = grouped_last_;
   grouped_first_ = first;
@@ -576,7 +592,12 @@ void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& 
   const long had = before_last - before_first + 1;
   const long dropped = first - before_first;
   const long added = last - before_last;
-  const bool carried = shifted && grouped_keyed_ && added <= 1;
+  // A window that drops columns merges the last window's words, one that
+  // adds a column splits them; one that does both at once (the primers'
+  // cores, place by place) groups its sequences afresh, which costs less
+  // than merging and splitting words of a few columns, most of one
+  // sequence.
+  const bool carried = shifted && grouped_keyed_ && (added == 0 || (added == 1 && dropped == 0));
   // A column dropped alone, or added alone, is taken in by the pass that
   // merges or splits the words.
   const bool fused = carried && dropped + added == 1;
@@ -738,9 +759,16 @@ void CoverageProbeBuilder::splitWords(const std::uint8_t* added) {
   std::uint8_t* gaps = gaps_.data();
   std::uint32_t* ids = word_ids_.data();
   constexpr std::size_t kCodes = 32;
-  if (split_.size() < words_made_.size() * kCodes) {
-    split_.resize(words_made_.size() * kCodes, kNoWord);
-  }
+  // The words of several sequences, numbered densely, split; the
+  // sequences of the others are words of their own (the last entry stands
+  // for no word).
+  const auto none = static_cast<std::uint32_t>(words_made_.size());
+  live_numbers_.resize(words_made_.size() + 1);
+  std::uint32_t* live = live_numbers_.data();
+  std::uint32_t lives = 0;
+  for (std::uint32_t w = 0; w < none; ++w) live[w] = words_made_[w].count > 1 ? lives++ : kNoWord;
+  live[none] = kNoWord;
+  if (split_.size() < lives * kCodes) split_.resize(lives * kCodes, kNoWord);
   // The sequences of words, in order, each with its word's number; the
   // keys take in the added column here when asked to.
   members_.resize(static_cast<std::size_t>(nseq));
@@ -754,7 +782,8 @@ void CoverageProbeBuilder::splitWords(const std::uint8_t* added) {
       keys[i] = keys[i] << 5 | c;
       gaps[i] = static_cast<std::uint8_t>(gaps[i] + (c == kGapCode ? 1 : 0));
     }
-    const std::uint32_t id = renumbered != nullptr ? renumbered[std::min(ids[i], last)] : ids[i];
+    const std::uint32_t word = renumbered != nullptr ? renumbered[std::min(ids[i], last)] : ids[i];
+    const std::uint32_t id = live[std::min(word, none)];
     ids[i] = id;
     members[m] = static_cast<std::uint32_t>(i);
     m += id != kNoWord ? 1 : 0;
@@ -940,6 +969,11 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
     std::size_t next_repeated = 0;
     long next_sequence = 0;
     auto nextWord = [&](Word& word) {
+      if (all_words_) {
+        if (next_repeated == words_.size()) return false;
+        word = words_[next_repeated++];
+        return true;
+      }
       if (next_repeated < repeated_.size()) {
         word = repeated_[next_repeated++];
         return true;

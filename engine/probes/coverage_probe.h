@@ -200,6 +200,9 @@ class CoverageProbeBuilder {
   // leaves the sequences to the next pass over them.
   std::vector<std::uint32_t> renumbered_;
   bool renumbering_ = false;
+  // When the last grouping was groupWords()'s: its words_, of one sequence
+  // too, are the candidates.
+  bool all_words_ = false;
   bool grouped_keyed_ = false;
   Room<Unit> units_;
   Room<std::uint32_t> word_of_unit_;
@@ -211,6 +214,7 @@ class CoverageProbeBuilder {
   std::vector<std::uint64_t> hashed_twice_;
   std::vector<std::uint32_t> listed_;
   std::vector<std::uint32_t> members_;
+  std::vector<std::uint32_t> live_numbers_;
   std::vector<std::uint32_t> split_;
   std::vector<std::uint32_t> split_slots_;
   std::vector<Word> split_words_;
