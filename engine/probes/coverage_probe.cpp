@@ -89,12 +89,6 @@ Multiplier multiplierOf(const int* bases, const TouchedColumn& t, const BaseSet*
   return m;
 }
 
-// `into` keeps the sequences that are also in `from`; the two do not overlap,
-// which lets the compiler take several words at a time.
-void keepBoth(std::uint64_t* __restrict into, const std::uint64_t* __restrict from, long words) {
-  for (long w = 0; w < words; ++w) into[w] &= from[w];
-}
-
 // The words of the bit sets in a slice of a window's work on a team: 8,192
 // sequences, so that a million make some 120 slices, which 15 threads share
 // within a few per cent of evenly.
@@ -325,6 +319,29 @@ void CoverageProbeBuilder::shiftKeys(long had, long dropped,
     }
     return;
   }
+  if (dropped == 0 && added == 1) {
+    // A column added, as at one window in three: no gap can leave.
+    const std::uint8_t* column = entering[0];
+    for (long i = 0; i < nseq; ++i) {
+      const std::uint8_t c = column[i];
+      keys[i] = keys[i] << 5 | c;
+      gaps[i] = static_cast<std::uint8_t>(gaps[i] + (c == kGapCode ? 1 : 0));
+    }
+    return;
+  }
+  if (dropped == 1 && added == 0) {
+    // A column dropped, as at another window in three.
+    const int top = static_cast<int>(5 * (had - 1));
+    for (long i = 0; i < nseq; ++i) {
+      const std::uint64_t key = keys[i];
+      const int was = gaps[i];
+      const int gap = was - (((key >> top) & 31u) == kGapCode ? 1 : 0);
+      keys[i] = key & mask;
+      if (was != 0 && gap == 0) revived_.push_back(i);
+      gaps[i] = static_cast<std::uint8_t>(gap);
+    }
+    return;
+  }
   for (long i = 0; i < nseq; ++i) {
     std::uint64_t key = keys[i];
     int gap = gaps[i];
@@ -490,14 +507,326 @@ bool CoverageProbeBuilder::insertWords(long nseq, int bits) {
   return true;
 }
 
+void CoverageProbeBuilder::groupRepeatedWords(const std::vector<TouchedColumn>& touched) {
+  const long first = touched.front().column;
+  const long last = touched.back().column;
+  if (first == grouped_first_ && last == grouped_last_) return;
+  // Only a window that drops columns, or adds one, carries the last
+  // window's words over. The others (the first, and the primers' cores
+  // place by place, which drop and add a column at once, of four columns
+  // whose words repeat often) are grouped into all their words by one
+  // table, as groupWords() does, which costs less there than merging and
+  // splitting and keeps no more room.
+  const bool moved_on = keyed_ && first >= grouped_first_ && first <= grouped_last_ + 1 &&
+                        last >= grouped_last_ && (first == grouped_first_ || last == grouped_last_);
+  if (touched.size() <= kPackedColumns && !moved_on) {
+    groupWords(touched);
+    all_words_ = true;
+    grouped_keyed_ = false;
+    renumbering_ = false;
+    return;
+  }
+  all_words_ = false;
+  const long before_first = grouped_first_;
+  const long before_last = grouped_last_;
+  grouped_first_ = first;
+  grouped_last_ = last;
+  std::vector<const std::uint8_t*> codes;
+  for (const TouchedColumn& t : touched) codes.push_back(columns_.codes(t.column));
+  const long nseq = columns_.sequences();
+  // words_made_ are in the order of their first sequences (each grouping
+  // below takes the sequences in order), which a counting sort by
+  // decreasing count keeps among equal counts.
+  auto listRepeated = [&] {
+    long most = 0;
+    std::size_t live = 0;
+    for (const Word& word : words_made_) {
+      if (word.count < 2) continue;
+      most = std::max(most, word.count);
+      ++live;
+    }
+    by_count_.assign(static_cast<std::size_t>(most) + 2, 0);
+    for (const Word& word : words_made_) {
+      if (word.count > 1) ++by_count_[static_cast<std::size_t>(most - word.count) + 1];
+    }
+    for (std::size_t k = 1; k < by_count_.size(); ++k) by_count_[k] += by_count_[k - 1];
+    repeated_.resize(live);
+    for (const Word& word : words_made_) {
+      if (word.count < 2) continue;
+      repeated_[static_cast<std::size_t>(
+          by_count_[static_cast<std::size_t>(most - word.count)]++)] = word;
+    }
+  };
+  if (codes.size() > kPackedColumns) {
+    // Five bits hold a residue code; wider windows key their words by text.
+    keyed_ = false;
+    grouped_keyed_ = false;
+    renumbering_ = false;
+    gaps_.assign(static_cast<std::size_t>(nseq), 0);
+    word_ids_.assign(static_cast<std::size_t>(nseq), kNoWord);
+    words_made_.clear();
+    std::unordered_map<std::string, std::uint32_t> index;
+    std::string key(codes.size(), '\0');
+    for (long i = 0; i < nseq; ++i) {
+      bool gap = false;
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        key[k] = static_cast<char>(codes[k][i]);
+        gap = gap || codes[k][i] == kGapCode;
+      }
+      if (gap) {
+        gaps_[static_cast<std::size_t>(i)] = 1;
+        continue;
+      }
+      const auto [it, fresh] =
+          index.try_emplace(key, static_cast<std::uint32_t>(words_made_.size()));
+      if (fresh) words_made_.push_back({i, 0});
+      ++words_made_[it->second].count;
+      word_ids_[static_cast<std::size_t>(i)] = it->second;
+    }
+    for (std::uint32_t& id : word_ids_) {
+      if (id != kNoWord && words_made_[id].count < 2) id = kNoWord;
+    }
+    listRepeated();
+    return;
+  }
+  // A window one column on from the last keeps the keys of the columns
+  // both share.
+  const bool shifted =
+      keyed_ && first >= before_first && first <= before_last + 1 && last >= before_last;
+  const long had = before_last - before_first + 1;
+  const long dropped = first - before_first;
+  const long added = last - before_last;
+  // A window that drops columns merges the last window's words, one that
+  // adds a column splits them; one that does both at once (the primers'
+  // cores, place by place) groups its sequences afresh, which costs less
+  // than merging and splitting words of a few columns, most of one
+  // sequence.
+  const bool carried = shifted && grouped_keyed_ && (added == 0 || (added == 1 && dropped == 0));
+  // A column dropped alone, or added alone, is taken in by the pass that
+  // merges or splits the words.
+  const bool fused = carried && dropped + added == 1;
+  if (shifted && !fused) {
+    shiftKeys(had, dropped, codes, added);
+  } else if (!shifted) {
+    packKeys(codes);
+  }
+  std::uint64_t* keys = keys_.data();
+  std::uint8_t* gaps = gaps_.data();
+  std::uint32_t* ids = nullptr;
+  if (!carried) {
+    renumbering_ = false;
+    Unit* units = units_.room(static_cast<std::size_t>(nseq));
+    std::size_t n = 0;
+    for (long i = 0; i < nseq; ++i) {
+      units[n] = {keys[i], i, 1};
+      n += gaps[i] == 0 ? 1 : 0;
+    }
+    groupUnits(n);
+    word_ids_.assign(static_cast<std::size_t>(nseq), kNoWord);
+    ids = word_ids_.data();
+    for (std::size_t u = 0; u < n; ++u) {
+      const std::uint32_t g = group_of_unit_[u];
+      if (g != kNoWord && unit_groups_[g].count > 1) ids[units[u].first] = g;
+    }
+    std::swap(words_made_, unit_groups_);
+  } else {
+    ids = word_ids_.data();
+    if (dropped > 0) {
+      // Dropping columns merges words: those of the last window, each a
+      // unit under its key in the columns kept (the added code, if any,
+      // left out) at its first sequence, with the gap-free sequences of no
+      // word of several, all in the order of the sequences. A last entry of
+      // no sequence stands for no word, so that each sequence's is looked
+      // up without a branch.
+      if (renumbering_) resolveIds();
+      const int below = static_cast<int>(5 * added);
+      const auto none = static_cast<std::uint32_t>(words_made_.size());
+      words_made_.push_back({-1, 0});
+      const Word* old = words_made_.data();
+      Unit* units = units_.room(static_cast<std::size_t>(nseq));
+      std::uint32_t* word_of_unit = word_of_unit_.room(static_cast<std::size_t>(nseq));
+      std::size_t n = 0;
+      auto take = [&](long i, std::uint64_t key, int gap) {
+        const std::uint32_t id = std::min(ids[i], none);
+        const Word& word = old[id];
+        const bool opens = word.first == i && word.count > 1;
+        const bool single = gap == 0 && word.count < 2;
+        units[n] = {key >> below, i, opens ? word.count : 1};
+        word_of_unit[n] = opens ? id : kNoWord;
+        n += opens || single ? 1 : 0;
+      };
+      if (fused) {
+        // One column dropped: the top field of each key leaves.
+        const int top = static_cast<int>(5 * (had - 1));
+        const std::uint64_t mask = (std::uint64_t{1} << top) - 1;
+        for (long i = 0; i < nseq; ++i) {
+          const std::uint64_t key = keys[i];
+          const int gap = gaps[i] - (((key >> top) & 31u) == kGapCode ? 1 : 0);
+          keys[i] = key & mask;
+          gaps[i] = static_cast<std::uint8_t>(gap);
+          take(i, key & mask, gap);
+        }
+      } else {
+        for (long i = 0; i < nseq; ++i) take(i, keys[i], gaps[i]);
+      }
+      groupUnits(n);
+      // Each sequence's new word is looked up from its old one when next
+      // needed, through renumbered_: the old words' new numbers (none for
+      // the dead ones), then those of the singles that joined a word (each
+      // given a number past the old words'), then none.
+      renumbered_.assign(words_made_.size() - 1, kNoWord);
+      for (std::size_t u = 0; u < n; ++u) {
+        const std::uint32_t g = group_of_unit_[u];
+        if (word_of_unit[u] != kNoWord) {
+          renumbered_[word_of_unit[u]] = g;
+        } else if (g != kNoWord && unit_groups_[g].count > 1) {
+          ids[units[u].first] = static_cast<std::uint32_t>(renumbered_.size());
+          renumbered_.push_back(g);
+        }
+      }
+      renumbered_.push_back(kNoWord);
+      renumbering_ = true;
+      std::swap(words_made_, unit_groups_);
+    }
+    if (added == 1) splitWords(fused ? codes.back() : nullptr);
+  }
+  listRepeated();
+  grouped_keyed_ = true;
+}
+
+void CoverageProbeBuilder::groupUnits(std::size_t n) {
+  const Unit* units = units_.data.get();
+  // Units sharing a key share its hash: two passes over bit maps of the
+  // hashes, small enough for the fastest caches at ten thousand units,
+  // leave the few whose hash was met twice (and the words of several
+  // sequences, which are words whatever they meet) to a table.
+  const int bits = std::max(10, static_cast<int>(std::bit_width(n)) + 3);
+  const std::size_t map_words = std::size_t{1} << (bits - 6);
+  hashed_once_.assign(map_words, 0);
+  hashed_twice_.assign(map_words, 0);
+  std::uint64_t* once = hashed_once_.data();
+  std::uint64_t* twice = hashed_twice_.data();
+  for (std::size_t u = 0; u < n; ++u) {
+    const std::size_t h = slotOfKey(units[u].key, bits);
+    const std::uint64_t bit = std::uint64_t{1} << (h & 63);
+    twice[h >> 6] |= once[h >> 6] & bit;
+    once[h >> 6] |= bit;
+  }
+  // Many units may be listed, in no order a branch could foresee: each is
+  // written, and kept by counting it.
+  listed_.resize(n);
+  std::uint32_t* listed = listed_.data();
+  std::size_t count = 0;
+  for (std::size_t u = 0; u < n; ++u) {
+    const std::size_t h = slotOfKey(units[u].key, bits);
+    listed[count] = static_cast<std::uint32_t>(u);
+    count += (((twice[h >> 6] >> (h & 63)) & 1u) != 0 || units[u].count > 1) ? 1 : 0;
+  }
+  group_of_unit_.assign(n, kNoWord);
+  unit_groups_.clear();
+  int table_bits = 4;
+  while ((std::size_t{1} << table_bits) < 2 * std::max<std::size_t>(count, 1)) ++table_bits;
+  const std::size_t size = std::size_t{1} << table_bits;
+  const std::uint32_t stamp = freshSlots(size);
+  Slot* slots = slots_.data();
+  for (std::size_t k = 0; k < count; ++k) {
+    const Unit& unit = units[listed[k]];
+    std::size_t at = slotOfKey(unit.key, table_bits);
+    while (slots[at].stamp == stamp && slots[at].key != unit.key) at = (at + 1) & (size - 1);
+    Slot& slot = slots[at];
+    if (slot.stamp != stamp) {
+      slot = {unit.key, static_cast<std::uint32_t>(unit_groups_.size()), stamp};
+      unit_groups_.push_back({unit.first, 0});
+    }
+    Word& group = unit_groups_[slot.word];
+    group.count += unit.count;
+    group.first = std::min(group.first, unit.first);
+    group_of_unit_[listed[k]] = slot.word;
+  }
+}
+
+void CoverageProbeBuilder::resolveIds() {
+  const long nseq = columns_.sequences();
+  std::uint32_t* ids = word_ids_.data();
+  const std::uint32_t* renumbered = renumbered_.data();
+  const auto last = static_cast<std::uint32_t>(renumbered_.size() - 1);
+  for (long i = 0; i < nseq; ++i) ids[i] = renumbered[std::min(ids[i], last)];
+  renumbering_ = false;
+}
+
+void CoverageProbeBuilder::splitWords(const std::uint8_t* added) {
+  // A word of the last window splits by the code of the added column: the
+  // pair of its number and that code numbers the new word directly, and
+  // taking the sequences in order makes each new word's first its least.
+  const long nseq = columns_.sequences();
+  std::uint64_t* keys = keys_.data();
+  std::uint8_t* gaps = gaps_.data();
+  std::uint32_t* ids = word_ids_.data();
+  constexpr std::size_t kCodes = 32;
+  // The words of several sequences, numbered densely, split; the
+  // sequences of the others are words of their own (the last entry stands
+  // for no word).
+  const auto none = static_cast<std::uint32_t>(words_made_.size());
+  live_numbers_.resize(words_made_.size() + 1);
+  std::uint32_t* live = live_numbers_.data();
+  std::uint32_t lives = 0;
+  for (std::uint32_t w = 0; w < none; ++w) live[w] = words_made_[w].count > 1 ? lives++ : kNoWord;
+  live[none] = kNoWord;
+  if (split_.size() < lives * kCodes) split_.resize(lives * kCodes, kNoWord);
+  // The sequences of words, in order, each with its word's number; the
+  // keys take in the added column here when asked to.
+  members_.resize(static_cast<std::size_t>(nseq));
+  std::uint32_t* members = members_.data();
+  std::size_t m = 0;
+  const std::uint32_t* renumbered = renumbering_ ? renumbered_.data() : nullptr;
+  const auto last = static_cast<std::uint32_t>(renumbering_ ? renumbered_.size() - 1 : 0);
+  for (long i = 0; i < nseq; ++i) {
+    if (added != nullptr) {
+      const std::uint8_t c = added[i];
+      keys[i] = keys[i] << 5 | c;
+      gaps[i] = static_cast<std::uint8_t>(gaps[i] + (c == kGapCode ? 1 : 0));
+    }
+    const std::uint32_t word = renumbered != nullptr ? renumbered[std::min(ids[i], last)] : ids[i];
+    const std::uint32_t id = live[std::min(word, none)];
+    ids[i] = id;
+    members[m] = static_cast<std::uint32_t>(i);
+    m += id != kNoWord ? 1 : 0;
+  }
+  renumbering_ = false;
+  split_words_.clear();
+  std::vector<std::uint32_t>& taken = split_slots_;
+  taken.clear();
+  std::uint32_t* split = split_.data();
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::uint32_t i = members[k];
+    if (gaps[i] != 0) {
+      ids[i] = kNoWord;
+      continue;
+    }
+    const std::size_t at = ids[i] * kCodes + (keys[i] & 31u);
+    std::uint32_t word = split[at];
+    if (word == kNoWord) {
+      word = static_cast<std::uint32_t>(split_words_.size());
+      split[at] = word;
+      taken.push_back(static_cast<std::uint32_t>(at));
+      split_words_.push_back({static_cast<long>(i), 0});
+    }
+    ++split_words_[word].count;
+    ids[i] = word;
+  }
+  for (const std::uint32_t at : taken) split[at] = kNoWord;
+  std::swap(words_made_, split_words_);
+}
+
 DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64_t max_degeneracy,
                                             long& matched) {
   if (team_ != nullptr) return buildBySlices(start, length, max_degeneracy, matched);
   const std::vector<TouchedColumn> touched = touchedColumns(start, length);
   const std::size_t ncol = touched.size();
   columns_.keepOnly(touched.front().column, touched.back().column);
-  groupWords(touched);
+  groupRepeatedWords(touched);
   const long words = columns_.words();
+  const long nseq = columns_.sequences();
 
   std::vector<BaseSet> sets(static_cast<std::size_t>(length));
   long twos = 0;
@@ -510,101 +839,93 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
 
   std::vector<const std::uint8_t*> codes(ncol);
   std::vector<std::uint32_t> accept(ncol);
-  // The sequences each column accepts, then those every column accepts.
+  // The sequences each column accepts; kept from window to window: at a
+  // million sequences each is megabytes.
   std::vector<std::uint64_t>& column_bits = column_bits_;
-  std::vector<std::uint64_t>& trial_bits = trial_bits_;
-  // Kept from window to window: at a million sequences each is megabytes.
   column_bits.assign(ncol * static_cast<std::size_t>(words), 0);
-  trial_bits.resize(ncol * static_cast<std::size_t>(words));
-  auto fill = [&](std::uint64_t* bits, std::size_t c, std::uint32_t codes_accepted,
-                  std::uint32_t already) {
+  auto bitsOf = [&](std::size_t c) {
+    return column_bits.data() + c * static_cast<std::size_t>(words);
+  };
+  auto fill = [&](std::size_t c, std::uint32_t codes_accepted, std::uint32_t already) {
     for (std::uint32_t left = codes_accepted & ~already; left != 0; left &= left - 1) {
-      unite(bits, columns_.holding(touched[c].column, std::countr_zero(left)), words);
+      unite(bitsOf(c), columns_.holding(touched[c].column, std::countr_zero(left)), words);
     }
   };
   std::vector<std::uint32_t> present(ncol);  // the codes the column holds
+  std::vector<const std::uint64_t*> column_sets(ncol);
   for (std::size_t c = 0; c < ncol; ++c) {
     present[c] = columns_.present(touched[c].column);
     codes[c] = columns_.codes(touched[c].column);
     accept[c] = accepted(touched[c], sets.data());
-    fill(column_bits.data() + c * static_cast<std::size_t>(words), c, accept[c], 0);
+    fill(c, accept[c], 0);
+    column_sets[c] = bitsOf(c);
   }
-  // The number matched when the columns in `changed` take their bits from
-  // trial_bits.
-  std::vector<const std::uint64_t*> bits_of(ncol);
-  auto countMatched = [&](const std::vector<char>& changed) {
-    for (std::size_t c = 0; c < ncol; ++c) {
-      bits_of[c] =
-          (changed[c] != 0 ? trial_bits : column_bits).data() + c * static_cast<std::size_t>(words);
-    }
-    return countInAll(bits_of.data(), static_cast<int>(ncol), words);
-  };
-  const std::vector<char> none(ncol, 0);
-  matched = countMatched(none);
+  matched = countInAll(column_sets.data(), static_cast<int>(ncol), words);
   // For each column, the sequences every other column accepts: a candidate
   // that changes one column gains those of them holding a code it newly
-  // accepts there, and the codes of a column hold disjoint sequences.
+  // accepts there, and the codes of a column hold disjoint sequences. Made
+  // at most once a step, when such a candidate is weighed.
   std::vector<std::uint64_t>& all_but = all_but_;
-  std::vector<std::uint64_t>& before = before_;
   all_but.resize(ncol * static_cast<std::size_t>(words));
-  before.resize(static_cast<std::size_t>(words));
-  auto allBut = [&] {
-    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
-    for (std::size_t c = 0; c < ncol; ++c) {
-      std::copy(before.begin(), before.end(), all_but.begin() + static_cast<long>(c) * words);
-      keepBoth(before.data(), column_bits.data() + c * static_cast<std::size_t>(words), words);
-    }
-    std::fill(before.begin(), before.end(), ~std::uint64_t{0});
-    for (std::size_t c = ncol; c-- > 0;) {
-      keepBoth(all_but.data() + c * static_cast<std::size_t>(words), before.data(), words);
-      keepBoth(before.data(), column_bits.data() + c * static_cast<std::size_t>(words), words);
-    }
-  };
-  allBut();
+  std::vector<std::uint64_t*> all_but_of(ncol);
+  for (std::size_t c = 0; c < ncol; ++c) {
+    all_but_of[c] = all_but.data() + c * static_cast<std::size_t>(words);
+  }
+  long all_but_step = 0;
 
-  auto isMatched = [&](const Word& word) {
+  auto isMatched = [&](long sequence) {
     for (std::size_t c = 0; c < ncol; ++c) {
-      if ((accept[c] & (1u << codes[c][word.first])) == 0) return false;
+      if ((accept[c] & (1u << codes[c][sequence])) == 0) return false;
     }
     return true;
   };
+  // `grown` is `sets` outside the column being worked out.
+  std::vector<BaseSet> grown = sets;
+  auto patch = [&](std::size_t c, const BaseSet* column_sets_after) {
+    const TouchedColumn& t = touched[c];
+    for (int l = t.first; l <= t.last; ++l) {
+      grown[static_cast<std::size_t>(t.offset + l)] = column_sets_after[l];
+    }
+  };
   // What a word's completion does to one column depends only on the word's
-  // code there and the column's sets: each step works it out once per
-  // column and code, and, for a candidate that changes that column alone,
+  // code there and the column's sets: it is worked out once per column and
+  // code while the column's sets stay as they are (a step changes few
+  // columns), with the codes it newly accepts there (of those the column
+  // holds); and, each step, for a candidate that changes that column alone,
   // the sequences it gains, which every such candidate shares.
   struct ColumnGrowth {
-    long step = 0;          // the step it was worked out for; 0 for none
+    long version = 0;       // the column's version it was worked out for; 0 for none
     bool possible = false;  // some codon of the code's residues has a preference
     bool changed = false;
     BaseSet grown[3] = {0, 0, 0};  // the column's sets after it, at t.first..t.last
     long twos = 0;                 // what it adds to the exponents of the degeneracy
     long threes = 0;
-    bool gain_known = false;
+    std::uint32_t fresh = 0;
+    long gain_step = 0;  // the step its gain was counted at; 0 for none
     long gain = 0;
   };
   constexpr std::size_t kCodes = 32;  // five bits hold a residue code
   std::vector<ColumnGrowth> growth(ncol * kCodes);
   long step = 1;
+  // The step each column's sets last changed at.
+  std::vector<long> version(ncol, 1);
   auto growthOf = [&](std::size_t c, int residue_code) -> ColumnGrowth& {
     ColumnGrowth& g = growth[c * kCodes + static_cast<std::size_t>(residue_code)];
-    if (g.step == step) return g;
+    if (g.version == version[c]) return g;
     g = ColumnGrowth{};
-    g.step = step;
+    g.version = version[c];
     const std::uint32_t packed = growthOfCode(touched[c], sets.data(), residue_code);
     g.possible = (packed & kGrowthPossible) != 0;
     g.changed = (packed & kGrowthChanged) != 0;
     for (int l = 0; l < 3; ++l) g.grown[l] = static_cast<BaseSet>((packed >> (4 * l)) & 15u);
     g.twos = static_cast<long>((packed >> 16) & 15u) - 8;
     g.threes = static_cast<long>((packed >> 20) & 15u) - 8;
-    return g;
-  };
-  // `grown` is `sets` outside the columns a candidate changes.
-  std::vector<BaseSet> grown = sets;
-  auto patch = [&](std::size_t c, const BaseSet* column_sets) {
-    const TouchedColumn& t = touched[c];
-    for (int l = t.first; l <= t.last; ++l) {
-      grown[static_cast<std::size_t>(t.offset + l)] = column_sets[l];
+    if (g.changed) {
+      patch(c, g.grown);
+      g.fresh = accepted(touched[c], grown.data()) & ~accept[c] & present[c];
+      patch(c, sets.data() + touched[c].offset);
     }
+    return g;
   };
   // The growths of different codes of a column newly accept sets of codes
   // that share codes (a codon base joining a set lets in every residue it
@@ -613,32 +934,66 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
   std::vector<long> code_count(ncol * kCodes);
   std::vector<long> code_count_step(ncol * kCodes, 0);
   auto gainAlone = [&](std::size_t c, const ColumnGrowth& g) {
-    patch(c, g.grown);
-    const std::uint32_t fresh = accepted(touched[c], grown.data()) & ~accept[c];
-    patch(c, sets.data() + touched[c].offset);
-    const std::uint64_t* others = all_but.data() + c * static_cast<std::size_t>(words);
+    if (all_but_step != step) {
+      othersOfEach(column_sets.data(), all_but_of.data(), static_cast<int>(ncol), words);
+      all_but_step = step;
+    }
     long gain = 0;
-    for (std::uint32_t left = fresh & present[c]; left != 0; left &= left - 1) {
+    for (std::uint32_t left = g.fresh; left != 0; left &= left - 1) {
       const int residue = std::countr_zero(left);
       const std::size_t at = c * kCodes + static_cast<std::size_t>(residue);
       if (code_count_step[at] != step) {
-        code_count[at] = countInBoth(others, columns_.holding(touched[c].column, residue), words);
+        code_count[at] =
+            countInBoth(all_but_of[c], columns_.holding(touched[c].column, residue), words);
         code_count_step[at] = step;
       }
       gain += code_count[at];
     }
     return gain;
   };
+  // A candidate changing several columns matches the sequences that every
+  // column accepts, each changed one with its newly accepted codes: the
+  // union of its bits and those codes' in each column, counted in one pass.
+  std::vector<const std::uint64_t*> union_sets;
+  std::vector<int> union_starts;
 
-  std::vector<char> changed(ncol);
+  // The candidates in their order: the words of several sequences, then
+  // each other gap-free sequence in order (skipping those of the words
+  // before).
+  const std::uint8_t* gaps = gaps_.data();
+  const std::uint32_t* word_ids = word_ids_.data();
+  const Word* words_made = words_made_.data();
+  const std::uint32_t* renumbered = renumbering_ ? renumbered_.data() : nullptr;
+  const auto renumbered_last =
+      static_cast<std::uint32_t>(renumbering_ ? renumbered_.size() - 1 : 0);
   while (true) {
     bool found = false;
     long best_gain = 0, best_twos = 0, best_threes = 0, best_first = 0;
-    const Word* best_word = nullptr;
     int weighed = 0;
-    for (const Word& word : words_) {
-      if (weighed == kCoverageCandidates) break;
-      if (isMatched(word)) continue;
+    std::size_t next_repeated = 0;
+    long next_sequence = 0;
+    auto nextWord = [&](Word& word) {
+      if (all_words_) {
+        if (next_repeated == words_.size()) return false;
+        word = words_[next_repeated++];
+        return true;
+      }
+      if (next_repeated < repeated_.size()) {
+        word = repeated_[next_repeated++];
+        return true;
+      }
+      for (; next_sequence < nseq; ++next_sequence) {
+        std::uint32_t id = word_ids[next_sequence];
+        if (renumbered != nullptr) id = renumbered[std::min(id, renumbered_last)];
+        if (gaps[next_sequence] != 0 || (id != kNoWord && words_made[id].count > 1)) continue;
+        word = {next_sequence++, 1};
+        return true;
+      }
+      return false;
+    };
+    Word word{0, 0};
+    while (weighed < kCoverageCandidates && nextWord(word)) {
+      if (isMatched(word.first)) continue;
       ++weighed;
       bool possible = true;
       long new_twos = twos;
@@ -646,11 +1001,14 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
       std::size_t changes = 0;
       std::size_t last_changed = 0;
       for (std::size_t c = 0; possible && c < ncol; ++c) {
-        const ColumnGrowth& g = growthOf(c, codes[c][word.first]);
+        // A column that accepts the word's code already completes it with
+        // a codon agreeing with its sets, which changes nothing.
+        const int held = codes[c][word.first];
+        if ((accept[c] & (1u << held)) != 0) continue;
+        const ColumnGrowth& g = growthOf(c, held);
         possible = g.possible;
         new_twos += g.twos;
         new_threes += g.threes;
-        changed[c] = g.changed ? 1 : 0;
         if (g.changed) {
           ++changes;
           last_changed = c;
@@ -661,23 +1019,28 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
       long gain = 0;
       if (changes == 1) {
         ColumnGrowth& g = growthOf(last_changed, codes[last_changed][word.first]);
-        if (!g.gain_known) {
+        if (g.gain_step != step) {
           g.gain = gainAlone(last_changed, g);
-          g.gain_known = true;
+          g.gain_step = step;
         }
         gain = g.gain;
       } else {
+        union_sets.clear();
+
+        union_starts.clear();
         for (std::size_t c = 0; c < ncol; ++c) {
-          if (changed[c] != 0) patch(c, growthOf(c, codes[c][word.first]).grown);
+          union_starts.push_back(static_cast<int>(union_sets.size()));
+          union_sets.push_back(column_sets[c]);
+          const ColumnGrowth& g = growthOf(c, codes[c][word.first]);
+          if (!g.changed) continue;
+          for (std::uint32_t left = g.fresh; left != 0; left &= left - 1) {
+            union_sets.push_back(columns_.holding(touched[c].column, std::countr_zero(left)));
+          }
         }
-        for (std::size_t c = 0; c < ncol; ++c) {
-          if (changed[c] == 0) continue;
-          std::uint64_t* bits = trial_bits.data() + c * static_cast<std::size_t>(words);
-          std::copy_n(column_bits.data() + c * static_cast<std::size_t>(words), words, bits);
-          fill(bits, c, accepted(touched[c], grown.data()), accept[c]);
-        }
-        gain = countMatched(changed) - matched;
-        grown = sets;
+        union_starts.push_back(static_cast<int>(union_sets.size()));
+        gain = countInAllUnions(union_sets.data(), union_starts.data(), static_cast<int>(ncol),
+                                words) -
+               matched;
       }
       const long a = new_twos - twos;
       const long b = new_threes - threes;
@@ -696,22 +1059,26 @@ DegenerateProbe CoverageProbeBuilder::build(long start, long length, std::uint64
         best_twos = new_twos;
         best_threes = new_threes;
         best_first = word.first;
-        best_word = &word;
       }
     }
     if (!found) break;
-    for (std::size_t c = 0; c < ncol; ++c) patch(c, growthOf(c, codes[c][best_word->first]).grown);
+    ++step;
+    for (std::size_t c = 0; c < ncol; ++c) {
+      const ColumnGrowth& g = growthOf(c, codes[c][best_first]);
+      if (!g.changed) continue;
+      patch(c, g.grown);
+      version[c] = step;
+    }
     sets = grown;
     twos = best_twos;
     threes = best_threes;
     for (std::size_t c = 0; c < ncol; ++c) {
+      if (version[c] != step) continue;
       const std::uint32_t now = accepted(touched[c], sets.data());
-      fill(column_bits.data() + c * static_cast<std::size_t>(words), c, now, accept[c]);
+      fill(c, now, accept[c]);
       accept[c] = now;
     }
     matched += best_gain;
-    allBut();
-    ++step;
   }
 
   DegenerateProbe probe;

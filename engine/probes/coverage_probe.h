@@ -77,6 +77,31 @@ class CoverageProbeBuilder {
     std::uint32_t stamp = 0;  // the slot is taken when it is the table's stamp
   };
   void groupWords(const std::vector<TouchedColumn>& touched);
+  // The grouping of build(): only the words of more than one sequence are
+  // made (repeated_), since most sequences of a large varied family hold a
+  // word of their own; every other gap-free sequence is a word of its own.
+  void groupRepeatedWords(const std::vector<TouchedColumn>& touched);
+  // A part of a grouping: a word of the last window (or a sequence) and its
+  // key in the columns kept.
+  struct Unit {
+    std::uint64_t key;
+    long first;
+    long count;
+  };
+  // Groups the first `count` units_ (in the order of their first
+  // sequences) by key into unit_groups_ (first the least, counts summed, in
+  // that order): group_of_unit_ is each one's group, kNoWord for a unit of
+  // one sequence whose key no other unit may share.
+  void groupUnits(std::size_t count);
+  // Sets word_ids_ and words_made_ from units_ of one sequence each.
+  void groupSequenceUnits();
+  // Splits words_made_ by the code of the column just added (the lowest five
+  // bits of the keys), dropping sequences that took a gap; with `added`, the
+  // keys and gaps take in that column (its codes) first.
+  void splitWords(const std::uint8_t* added);
+  // Sets word_ids_ to the words they were renumbered to.
+  void resolveIds();
+  static constexpr std::uint32_t kNoWord = ~std::uint32_t{0};
   // build() and groupWords() by slices of the sequences on team_ (the
   // grouping in coverage_probe_slices.cpp).
   DegenerateProbe buildBySlices(long start, long length, std::uint64_t max_degeneracy,
@@ -159,9 +184,40 @@ class CoverageProbeBuilder {
   std::uint32_t stamp_ = 0;
   // Bit sets over the sequences, per touched column, of build().
   std::vector<std::uint64_t> column_bits_;
-  std::vector<std::uint64_t> trial_bits_;
   std::vector<std::uint64_t> all_but_;
-  std::vector<std::uint64_t> before_;
+  // build()'s words of more than one sequence by decreasing count, then
+  // first sequence. While grouped_keyed_, words_made_ are the words of the
+  // grouped columns' packed keys in the order of their first sequences
+  // (those of fewer than two sequences left dead, their sequences words of
+  // their own) and word_ids_ each sequence's among them (kNoWord for none):
+  // the next window one column on merges or splits them rather than
+  // grouping every sequence again.
+  std::vector<Word> repeated_;
+  std::vector<Word> words_made_;
+  std::vector<std::uint32_t> word_ids_;
+  // While renumbering_, a sequence's word is renumbered_[min(id, its last
+  // entry)] for its word_ids_ entry `id`: the pass that merged the words
+  // leaves the sequences to the next pass over them.
+  std::vector<std::uint32_t> renumbered_;
+  bool renumbering_ = false;
+  // When the last grouping was groupWords()'s: its words_, of one sequence
+  // too, are the candidates.
+  bool all_words_ = false;
+  bool grouped_keyed_ = false;
+  Room<Unit> units_;
+  Room<std::uint32_t> word_of_unit_;
+  std::vector<std::uint32_t> group_of_unit_;
+  std::vector<Word> unit_groups_;
+  // Two bits per hash of a key, set when a key falls there once and twice:
+  // only the units whose key's hash was met twice may share a word.
+  std::vector<std::uint64_t> hashed_once_;
+  std::vector<std::uint64_t> hashed_twice_;
+  std::vector<std::uint32_t> listed_;
+  std::vector<std::uint32_t> members_;
+  std::vector<std::uint32_t> live_numbers_;
+  std::vector<std::uint32_t> split_;
+  std::vector<std::uint32_t> split_slots_;
+  std::vector<Word> split_words_;
   // What groupWordsBySlices keeps from window to window: the gap-free
   // sequences' keys and numbers by part of the keys' hash, each slice of the
   // sequences holding its segment of each part from part_segments_

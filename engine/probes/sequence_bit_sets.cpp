@@ -94,6 +94,40 @@ long countInAll(const std::uint64_t* const* sets, int count, long words) {
   return total;
 }
 
+TARVELIN_POPCOUNT_CLONES
+long countInAllUnions(const std::uint64_t* const* sets, const int* starts, int count, long words) {
+  // Eight words at a time, so that the loops over the groups and their sets
+  // are paid once for eight words and the compiler may take them as vectors.
+  constexpr long kLanes = 8;
+  long total = 0;
+  long w = 0;
+  for (; w + kLanes <= words; w += kLanes) {
+    std::uint64_t all[kLanes];
+    for (long j = 0; j < kLanes; ++j) all[j] = ~std::uint64_t{0};
+    for (int k = 0; k < count; ++k) {
+      std::uint64_t any[kLanes];
+      const std::uint64_t* set = sets[starts[k]] + w;
+      for (long j = 0; j < kLanes; ++j) any[j] = set[j];
+      for (int s = starts[k] + 1; s < starts[k + 1]; ++s) {
+        const std::uint64_t* more = sets[s] + w;
+        for (long j = 0; j < kLanes; ++j) any[j] |= more[j];
+      }
+      for (long j = 0; j < kLanes; ++j) all[j] &= any[j];
+    }
+    for (long j = 0; j < kLanes; ++j) total += std::popcount(all[j]);
+  }
+  for (; w < words; ++w) {
+    std::uint64_t all = ~std::uint64_t{0};
+    for (int k = 0; k < count; ++k) {
+      std::uint64_t any = 0;
+      for (int s = starts[k]; s < starts[k + 1]; ++s) any |= sets[s][w];
+      all &= any;
+    }
+    total += std::popcount(all);
+  }
+  return total;
+}
+
 long countInBoth(const std::uint64_t* a, const std::uint64_t* b, long words) {
 #ifdef TARVELIN_WIDE_POPCOUNT
   if (kWidePopcount) return countInBothWide(a, b, words);

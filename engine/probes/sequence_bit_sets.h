@@ -14,6 +14,11 @@ long countInAll(const std::uint64_t* const* sets, int count, long words);
 // The number of sequences in both sets.
 long countInBoth(const std::uint64_t* a, const std::uint64_t* b, long words);
 
+// The number of sequences that lie, in every one of `count` (at least 1)
+// groups of sets, in at least one set of the group: group k is sets[starts[k]]
+// to sets[starts[k + 1] - 1], one set or more.
+long countInAllUnions(const std::uint64_t* const* sets, const int* starts, int count, long words);
+
 // `into` becomes the sequences in all `count` (at least 1) sets.
 void intersect(const std::uint64_t* const* sets, int count, long words, std::uint64_t* into);
 

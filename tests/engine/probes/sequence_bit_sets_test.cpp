@@ -111,5 +111,50 @@ TEST(SequenceBitSets, OthersOfEachLeaveOutTheirOwnSet) {
   }
 }
 
+// The sequences in a union of each group's sets, counted bit by bit, for
+// groups of one and several sets and lengths that end on, before and after
+// the eight words taken at once.
+TEST(SequenceBitSets, CountInAllUnionsCountsTheSequencesOfEveryGroup) {
+  testing::Xorshift next(0x9E3779B97F4A7C15ULL);
+  const std::vector<std::vector<int>> shapes = {{1}, {3}, {1, 1, 1}, {2, 1, 4}, {1, 3, 1, 2, 1}};
+  for (const std::vector<int>& shape : shapes) {
+    for (const long words : {1L, 7L, 8L, 9L, 19L}) {
+      std::vector<std::vector<std::uint64_t>> sets;
+      std::vector<const std::uint64_t*> set_of;
+      std::vector<int> starts;
+      for (const int size : shape) {
+        starts.push_back(static_cast<int>(sets.size()));
+        for (int k = 0; k < size; ++k) {
+          // Sparse sets, so that a union is needed to reach most sequences.
+          sets.emplace_back();
+          for (long w = 0; w < words; ++w) sets.back().push_back(next() & next());
+        }
+      }
+      starts.push_back(static_cast<int>(sets.size()));
+      for (const std::vector<std::uint64_t>& set : sets) set_of.push_back(set.data());
+      long expected = 0;
+      for (long w = 0; w < words; ++w) {
+        for (int bit = 0; bit < 64; ++bit) {
+          bool in_all = true;
+          for (std::size_t g = 0; g + 1 < starts.size(); ++g) {
+            bool in_any = false;
+            for (int k = starts[g]; k < starts[g + 1]; ++k) {
+              in_any = in_any ||
+                       ((sets[static_cast<std::size_t>(k)][static_cast<std::size_t>(w)] >> bit) &
+                        1u) != 0;
+            }
+            in_all = in_all && in_any;
+          }
+          expected += in_all ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(
+          countInAllUnions(set_of.data(), starts.data(), static_cast<int>(shape.size()), words),
+          expected)
+          << shape.size() << " groups, " << words << " words";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvelin
