@@ -15,6 +15,7 @@
 #include "engine/codons/genetic_codes.h"
 #include "engine/core/run_host.h"
 #include "engine/core/start_stop_rules.h"
+#include "engine/core/thread_pool.h"
 #include "engine/io/file_names.h"
 #include "engine/probes/primer_pairs_file.h"
 #include "engine/probes/probe_table_file.h"
@@ -161,14 +162,15 @@ int runBatch(const std::vector<std::string>& args, RunState& st, std::ostream& o
   // found on a thread of their own beside the report step and whatever
   // follows it; their messages come where they always have, after the
   // probe table, and whatever the search throws is thrown there. A thread
-  // that cannot be started leaves them to be found there.
+  // that cannot be started leaves them to be found there, and so does a run
+  // asked to keep to one thread.
   const bool want_pairs = options.pairs || options.pairs_graph;
   std::optional<PairsTable> made_pairs;
   std::exception_ptr pairs_thrown;
   bool pairs_started = false;
   std::jthread pairs_search;
   auto model_made = [&] {
-    if (!want_pairs) return;
+    if (!want_pairs || threadCount(st.threads) < 2) return;
     try {
       pairs_search = std::jthread([&] {
         try {
