@@ -684,13 +684,6 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
 
 WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
                               const BaseSet* sets, long length, int mismatches, int clamp3,
-                              ThreadTeam& team) {
-  CoverageRoom room;
-  return windowCoverage(columns, codons, start, sets, length, mismatches, clamp3, team, room);
-}
-
-WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
-                              const BaseSet* sets, long length, int mismatches, int clamp3,
                               ThreadTeam& team, CoverageRoom& room) {
   CoverageRoom::Parts& parts = *room.parts;
   parts.keep = false;

@@ -71,9 +71,6 @@ WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& cod
 // sequences on `team` in one round (the columns made with the same team).
 WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
                               const BaseSet* sets, long length, int mismatches, int clamp3,
-                              ThreadTeam& team);
-WindowCoverage windowCoverage(FamilyColumns& columns, const PreferredCodons& codons, long start,
-                              const BaseSet* sets, long length, int mismatches, int clamp3,
                               ThreadTeam& team, CoverageRoom& room);
 
 }  // namespace tarvelin

@@ -93,8 +93,6 @@ class CoverageProbeBuilder {
   // that order): group_of_unit_ is each one's group, kNoWord for a unit of
   // one sequence whose key no other unit may share.
   void groupUnits(std::size_t count);
-  // Sets word_ids_ and words_made_ from units_ of one sequence each.
-  void groupSequenceUnits();
   // Splits words_made_ by the code of the column just added (the lowest five
   // bits of the keys), dropping sequences that took a gap; with `added`, the
   // keys and gaps take in that column (its codes) first.
